@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bitmap.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The OTA bitmap: bytes 0, width, height, 1 (bits per pixel), then the pixels
+// packed as CBitmap holds them, 1 for black.
+inline constexpr std::size_t kOtaHeaderSize = 4;
+
+constexpr std::size_t OtaSize(int width, int height)
+{
+    return kOtaHeaderSize + PackedByteCount(width, height);
+}
+
+// The largest OTA file that can matter: a 255 x 255 picture.
+inline constexpr std::size_t kMaxOtaFileSize = OtaSize(CBitmap::kMaxSide, CBitmap::kMaxSide);
+
+enum class OtaError {
+    None,
+    BadHeader,       // short, or width 0, height 0, bits per pixel other than 1
+    CannotCreate,    // no memory for the picture
+};
+
+struct OtaDecoded {
+    CBitmap picture;
+    OtaError error = OtaError::None;
+};
+
+// Decodes a whole OTA file. A short pixel area leaves the rest white; bytes
+// after the last pixel are ignored.
+OtaDecoded DecodeOta(std::span<const std::uint8_t> file);
+
+// How many bytes of a file decoding needs, judged from its first bytes: the
+// header and, once the header is there, the pixel area it announces.
+std::size_t OtaBytesNeeded(std::span<const std::uint8_t> prefix);
+
+std::vector<std::uint8_t> EncodeOta(const CBitmap& picture);

@@ -28,7 +28,7 @@ enum class BmpError {
     TruncatedPalette,         // the palette runs past the end
     PixelOffsetInHeaders,     // the pixels would start inside the headers or the palette
     TruncatedPixels,          // the pixel area runs past the end
-    BadRunLengthData,         // a run or move that leaves the row or the picture, or data after its last row
+    BadRunLengthData,         // a move out of the picture, or runs after its last row
     IndexOutsidePalette,      // a pixel names a palette colour that the file does not have
     OutOfMemory,
 };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -106,6 +111,12 @@ BmpDecoded Decode(const Bytes& file)
 }
 
 
+Bytes Cut(Bytes file, std::size_t size)
+{
+    file.resize(size);
+    return file;
+}
+
 // Little-endian 16- or 32-bit pixels, as a row stores them.
 Bytes Packed(int size, std::initializer_list<std::uint32_t> pixels)
 {
@@ -139,10 +150,10 @@ struct Variant {
     Rows expected;
 };
 
-TEST(BmpReader, ReadsEachVariant)
+std::vector<Variant> Variants()
 {
     const Bytes twoRows1Bit{0b0100'0000, 0, 0, 0, 0b1010'0000, 0, 0, 0};
-    const std::vector<Variant> variants = {
+    return {
         {"1 bit, palette black then white, bottom-up",
          {.width = 3, .height = 2, .bitsPerPixel = 1, .palette = kBlackWhite, .pixels = twoRows1Bit},
          {".#.", "#.#"}},
@@ -230,16 +241,47 @@ TEST(BmpReader, ReadsEachVariant)
          {.width = 1, .height = 2, .bitsPerPixel = 8, .compression = 1, .colorsUsed = 2, .palette = kWhiteBlack,
           .pixels = {1, 1, 0, 0, 1, 0, 0, 0}},
          {".", "#"}},
+        {"RLE8: pixels past the row end are dropped",
+         {.width = 3, .height = 2, .bitsPerPixel = 8, .compression = 1, .colorsUsed = 2, .palette = kWhiteBlack,
+          .pixels = {4, 1, 1, 0, 0, 0,               // bottom row: four black, one more white
+                     0, 5, 1, 0, 1, 1, 1, 0, 0, 1}},  // literal run of five, pad, end
+         {"#.#", "###"}},
+        {"RLE4: pixels past the row end are dropped",
+         {.width = 3, .height = 1, .bitsPerPixel = 4, .compression = 2, .colorsUsed = 2, .palette = kWhiteBlack,
+          .pixels = {4, 0x01, 0, 1}},
+         {".#."}},
         {"RLE4: alternating run, move, literal run of 5 with its pad byte",
          {.width = 5, .height = 2, .bitsPerPixel = 4, .compression = 2, .colorsUsed = 2, .palette = kWhiteBlack,
           .pixels = {0, 2, 1, 0, 3, 0x10, 0, 0,        // bottom row: move 1, then black, white, black
                      0, 5, 0x11, 0x00, 0x10, 0, 0, 1}},  // literal 1 1 0 0 1, pad, end
          {"##..#", ".#.#."}},
     };
-    for (const Variant& v : variants) {
+}
+
+TEST(BmpReader, ReadsEachVariant)
+{
+    for (const Variant& v : Variants()) {
         const BmpDecoded decoded = Decode(v.bmp.Build());
         ASSERT_EQ(decoded.error, BmpError::None) << v.name << ": " << DescribeBmpError(decoded.error);
         EXPECT_EQ(PictureRows(decoded.picture), v.expected) << v.name;
+    }
+}
+
+// Every shorter prefix of an uncompressed file is refused. Run-length data
+// may end early and still be whole, so those prefixes only have to decode
+// without reading past their end.
+TEST(BmpReader, RefusesEveryCutOfAnUncompressedVariant)
+{
+    for (const Variant& v : Variants()) {
+        const Bytes file = v.bmp.Build();
+        const bool runLength = v.bmp.compression == 1 || v.bmp.compression == 2;
+        for (std::size_t size = 0; size < file.size(); ++size) {
+            const BmpDecoded decoded = Decode(Cut(file, size));
+            if (!runLength) {
+                EXPECT_NE(decoded.error, BmpError::None) << v.name << " cut at " << size;
+            }
+            EXPECT_EQ(decoded.picture.HasPicture(), decoded.error == BmpError::None) << v.name << " cut at " << size;
+        }
     }
 }
 
@@ -248,12 +290,6 @@ struct Corrupt {
     Bytes file;
     BmpError error;
 };
-
-Bytes Cut(Bytes file, std::size_t size)
-{
-    file.resize(size);
-    return file;
-}
 
 Bmp Rle8(Bytes data, std::int64_t width = 2, std::int64_t height = 2)
 {
@@ -329,10 +365,6 @@ TEST(BmpReader, RefusesEachCorruptFileWithItsReason)
         {"RLE data stops inside the picture", Rle8({2, 1, 0, 0}).Build(), BmpError::TruncatedPixels},
         {"RLE move cut", Rle8({0, 2, 1}).Build(), BmpError::TruncatedPixels},
         {"RLE literal run cut", Rle8({0, 3, 1, 1}, 4, 1).Build(), BmpError::TruncatedPixels},
-        {"RLE8 run past the row end", Rle8({3, 1, 0, 1}).Build(), BmpError::BadRunLengthData},
-        {"RLE8 run after a full row", Rle8({2, 1, 1, 1, 0, 1}).Build(), BmpError::BadRunLengthData},
-        {"RLE8 literal run past the row end", Rle8({0, 3, 1, 1, 1, 0, 0, 1}).Build(), BmpError::BadRunLengthData},
-        {"RLE4 run past the row end", Rle4({3, 0x11, 0, 1}).Build(), BmpError::BadRunLengthData},
         {"RLE move past the right edge", Rle8({1, 1, 0, 2, 2, 0, 0, 1}).Build(), BmpError::BadRunLengthData},
         {"RLE move past the top", Rle8({0, 2, 0, 3, 0, 1}).Build(), BmpError::BadRunLengthData},
         {"RLE pixels after the last row", Rle8({0, 0, 0, 0, 1, 1, 0, 1}).Build(), BmpError::BadRunLengthData},
@@ -455,6 +487,59 @@ TEST(BmpReader, ReadsBackEveryExportedPicture)
         ASSERT_EQ(decoded.error, BmpError::None) << width << "x" << height;
         EXPECT_EQ(decoded.picture, picture) << width << "x" << height;
     }
+}
+
+// ImageMagick, where installed, writes the variants its own way; colours far
+// from the threshold keep every variant's rounding on the same side.
+TEST(BmpReader, AgreesWithImageMagickOnTheVariantsItWrites)
+{
+    const std::filesystem::path convert = "/usr/bin/convert";
+    if (!std::filesystem::exists(convert))
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::vector<Rgb> dark{kBlack, {255, 0, 0}, {0, 0, 255}, {255, 0, 255}, {64, 64, 64}};
+    const std::vector<Rgb> light{kWhite, {0, 255, 0}, {255, 255, 0}, {0, 255, 255}, {192, 192, 192}};
+    const Rows expected{"#..#.##", ".##.#..", "##..###", "...#..#"};
+
+    char folderTemplate[] = "/tmp/bmp_reader_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::filesystem::path folder = folderTemplate;
+    {
+        std::ofstream ppm(folder / "in.ppm");
+        ppm << "P3\n" << expected.front().size() << ' ' << expected.size() << "\n255\n";
+        for (std::size_t y = 0; y < expected.size(); ++y)
+            for (std::size_t x = 0; x < expected[y].size(); ++x) {
+                const auto& colours = expected[y][x] == '#' ? dark : light;
+                const Rgb c = colours[(x + 2 * y) % colours.size()];
+                ppm << int{c.red} << ' ' << int{c.green} << ' ' << int{c.blue} << '\n';
+            }
+    }
+    const std::vector<std::string> variants = {
+        "BMP3:",                                    // 24 bits, 40-byte header
+        "BMP2:",                                    // 24 bits, 12-byte header
+        "BMP:",                                     // 24 bits, 124-byte header
+        "-type Palette BMP3:",                      // 4 bits
+        "-type Palette BMP2:",                      // 4 bits, 12-byte header
+        "-type Palette -compress RLE BMP3:",        // RLE8
+        "-define bmp:subtype=RGB565 BMP:",          // 16-bit bitfields
+        "-define bmp:subtype=RGB555 BMP:",
+        "-alpha on BMP:",                           // 32-bit bitfields
+        "-colorspace Gray -threshold 50% -type Bilevel BMP3:",  // 1 bit
+    };
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        const std::string& variant = variants[i];
+        const std::string options = variant.substr(0, variant.rfind(' ') + 1);
+        const std::string format = variant.substr(variant.rfind(' ') + 1);
+        const std::filesystem::path out = folder / ("out" + std::to_string(i) + ".bmp");
+        const std::string command = convert.string() + " '" + (folder / "in.ppm").string() + "' " + options + format + "'" +
+                                    out.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(out, std::ios::binary);
+        const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const BmpDecoded decoded = Decode(file);
+        ASSERT_EQ(decoded.error, BmpError::None) << variant << ": " << DescribeBmpError(decoded.error);
+        EXPECT_EQ(PictureRows(decoded.picture), expected) << variant;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

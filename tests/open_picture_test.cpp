@@ -42,6 +42,11 @@ struct OpenCase {
     BoxStyle style = BoxStyle::Plain;
 };
 
+void PrintTo(const OpenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 OpenCase Opens(const char* name, const char* fileName, Bytes contents, const CBitmap& picture, bool fromBmp)
 {
     return {name, fileName, std::move(contents), picture, fromBmp, "", BoxStyle::Plain};

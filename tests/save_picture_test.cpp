@@ -156,6 +156,11 @@ struct Fault {
     std::string message;  // "%1" for the target's full path
 };
 
+void PrintTo(const Fault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
 template <typename Call>
 void FailNth(Call& call, int nth, int error)
 {

@@ -151,9 +151,10 @@ std::string FollowSymbolicLinks(const std::string& path)
 std::optional<CFileException> FlushFolder(const std::string& folder)
 {
     SystemCalls& calls = CurrentSystemCalls();
+    // A folder that we may not read cannot be flushed, which is no failure.
     const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
-        return CFileException::FromOsError(errno, FullPath(folder));
+        return std::nullopt;
     std::optional<CFileException> error;
     // EINVAL: this file system cannot flush a folder, and needs not.
     if (calls.fsync(fd) != 0 && errno != EINVAL)

@@ -57,7 +57,8 @@ bool IsPathTooLong(const std::string& path);
 // followed (the link's target need not exist); `path` itself when it is no link.
 std::string FollowSymbolicLinks(const std::string& path);
 
-// Makes a rename or a new name in `folder` last through a crash.
+// Makes a rename or a new name in `folder` last through a crash, where the
+// folder can be opened and its file system can flush it.
 std::optional<CFileException> FlushFolder(const std::string& folder);
 
 struct ReadResult {

@@ -139,7 +139,7 @@ std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& pa
     const auto bytes = FileBytesOf(picture, asOta);
     if (!bytes)
         return FailedToCreate();
-    if (IsPathTooLong(path))
+    if (path.empty() || path.back() == '/' || IsPathTooLong(path))
         return CannotCreate();
 
     // A link stays a link: the file it points to is the one replaced.

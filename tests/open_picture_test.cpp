@@ -1,5 +1,6 @@
 #include "bmp_reader.h"
 #include "bmp_writer.h"
+#include "file.h"
 #include "file_test_support.h"
 #include "open_picture.h"
 #include "ota.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -345,6 +347,34 @@ TEST(OpenDescriptor, DetectsTheKindAndNamesTheInputInMessages)
     const LoadOutcome outcome = LoadPictureFromDescriptor(0, "standard input");
     ASSERT_FALSE(outcome.Succeeded());
     EXPECT_EQ(*outcome.failure, (Failure{"A hardware error occurred while accessing standard input.", BoxStyle::Error}));
+}
+
+TEST(FileException, EachCauseHasItsOwnWordsNamingTheFile)
+{
+    std::set<std::string> texts;
+    for (int cause = CFileException::generic; cause <= CFileException::endOfFile; ++cause) {
+        const std::string text =
+            CFileException(static_cast<CFileException::Cause>(cause), 0, "/the/file").GetErrorMessage();
+        EXPECT_NE(text.find("/the/file"), std::string::npos) << text;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), static_cast<std::size_t>(CFileException::endOfFile) + 1);
+
+    struct Case {
+        int osError;
+        CFileException::Cause cause;
+    };
+    for (const Case c : {Case{EIO, CFileException::hardIO}, Case{ENOSPC, CFileException::diskFull},
+                         Case{EDQUOT, CFileException::diskFull}, Case{EFBIG, CFileException::diskFull},
+                         Case{ENOENT, CFileException::fileNotFound}, Case{ENOTDIR, CFileException::badPath},
+                         Case{EACCES, CFileException::accessDenied}, Case{EROFS, CFileException::accessDenied},
+                         Case{EMFILE, CFileException::tooManyOpenFiles}, Case{EBADF, CFileException::invalidFile},
+                         Case{ESPIPE, CFileException::badSeek}, Case{ENOLCK, CFileException::lockViolation},
+                         Case{EXDEV, CFileException::generic}}) {
+        const CFileException error = CFileException::FromOsError(c.osError, "/the/file");
+        EXPECT_EQ(error.m_cause, c.cause) << c.osError;
+        EXPECT_EQ(error.m_lOsError, c.osError);
+    }
 }
 
 }  // namespace

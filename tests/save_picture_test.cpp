@@ -134,6 +134,7 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
     std::filesystem::remove(folder / longName);
 
     for (const std::string& path : {folder / "missing/new.ota", old + "/new.ota", folder / "folder.ota",
+                                    folder / "folder.ota/", folder / "new.ota/", std::string(),
                                     folder / (longName + "x")}) {
         EXPECT_EQ(SavePicture(kPicture, path, true), CannotCreate()) << path;
     }
@@ -241,6 +242,22 @@ TEST_P(SaveFaults, LeaveTheOldFileByteForByteAndNoNewFile)
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaults, testing::ValuesIn(kFaults),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
+{
+    ScratchFolder folder;
+    const std::string old = folder.Write("old.ota", kOldFile);
+    SystemCalls calls = RealSystemCalls();
+    FailNth(calls.fsync, 1, EIO);
+    std::optional<Failure> failure;
+    {
+        ScopedSystemCalls faulty(calls);
+        failure = SavePicture(kPicture, old, true);
+    }
+    EXPECT_EQ(failure, (Failure{"A hardware error occurred while accessing " + folder.Path() + ".", BoxStyle::Error}));
+    EXPECT_EQ(ReadAll(old), PictureFileBytes(kPicture, true));
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
+}
 
 TEST(SaveFile, HoldsTheLockOnTheOldFileWhileWriting)
 {

@@ -1,37 +1,13 @@
 #include "user_file.h"
 
+#include "file.h"
+
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
-#include <memory>
-#include <string>
+#include <cstdint>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-struct FdCloser {
-    int fd;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
-bool WriteAll(int fd, std::string_view content)
-{
-    while (!content.empty()) {
-        ssize_t written = write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 std::string FolderOf(const std::string& path)
 {
@@ -54,61 +30,40 @@ bool MakeFolders(const std::string& folder)
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The file a write must replace: the target of a link, or the path itself.
-std::string ResolvedTarget(const std::string& path)
-{
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : path;
-}
-
-// A new file beside the target, named after it; created with the user's
-// umask, as any new file of the user's.
-int CreateTemporary(const std::string& target, std::string& temporary)
+// A new file beside the target, named after it.
+bool CreateTemporary(const std::string& target, CFile& file, std::string& temporary)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target + '.' + std::to_string(getpid()) + '-' + std::to_string(attempt) + ".tmp";
-        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        std::optional<CFileException> error = file.CreateNew(temporary);
+        if (!error)
+            return true;
+        if (error->m_lOsError != EEXIST)
+            return false;
     }
-    return -1;
+    return false;
 }
 
-// An existing file keeps its mode.
-bool KeepMode(int fd, const std::string& target)
-{
-    struct stat info {};
-    if (stat(target.c_str(), &info) != 0)
-        return errno == ENOENT;
-    return fchmod(fd, info.st_mode & 07777) == 0;
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    FdCloser dir{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    return dir.fd >= 0 && fsync(dir.fd) == 0;
-}
-
+// The content replaces the target only once it is whole on the disk; an
+// existing file keeps its mode.
 bool SafeSave(const std::string& target, std::string_view content)
 {
-    std::string folder = FolderOf(target);
+    const std::string folder = FolderOf(target);
     if (!MakeFolders(folder))
         return false;
+    CFile file;
     std::string temporary;
-    FdCloser file{CreateTemporary(target, temporary)};
-    if (file.fd < 0)
+    if (!CreateTemporary(target, file, temporary))
         return false;
-    bool saved = KeepMode(file.fd, target) && WriteAll(file.fd, content) && fsync(file.fd) == 0;
-    saved = close(file.fd) == 0 && saved;
-    file.fd = -1;
-    if (saved && rename(temporary.c_str(), target.c_str()) == 0) {
-        SyncFolder(folder);
+    struct stat replaced {};
+    bool saved = (stat(target.c_str(), &replaced) != 0 || !file.SetMode(replaced.st_mode & 07777)) &&
+                 !file.Write({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}) && !file.Flush();
+    saved = !file.Close() && saved;
+    if (saved && !CFile::Rename(temporary, target)) {
+        FlushFolder(folder);
         return true;
     }
-    unlink(temporary.c_str());
+    CFile::Remove(temporary);
     return false;
 }
 
@@ -116,26 +71,24 @@ bool SafeSave(const std::string& target, std::string_view content)
 
 ReadOutcome ReadWholeFile(const std::string& path)
 {
-    FdCloser file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
-        return {errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed, {}};
+    CFile file;
+    if (std::optional<CFileException> error = file.OpenForReading(path))
+        return {error->m_lOsError == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed, {}};
     ReadOutcome outcome{ReadOutcome::Read, {}};
-    char buffer[8192];
+    std::uint8_t buffer[8192];
     for (;;) {
-        ssize_t got = read(file.fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+        ReadResult got = file.Read(buffer);
+        if (got.error)
             return {ReadOutcome::Failed, {}};
-        if (got == 0)
+        outcome.content.append(reinterpret_cast<const char*>(buffer), got.count);
+        if (got.count < sizeof buffer)
             return outcome;
-        outcome.content.append(buffer, static_cast<std::size_t>(got));
     }
 }
 
 WriteOutcome WriteFileIfChanged(const std::string& path, std::string_view content)
 {
-    std::string target = ResolvedTarget(path);
+    const std::string target = FollowSymbolicLinks(path);
     ReadOutcome existing = ReadWholeFile(target);
     if (existing.state == ReadOutcome::Read && existing.content == content)
         return WriteOutcome::Unchanged;

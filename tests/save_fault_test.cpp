@@ -133,9 +133,14 @@ struct SaveCase {
     bool replacesAFile;
 };
 
-class SaveFaults : public testing::TestWithParam<SaveCase> {};
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-TEST_P(SaveFaults, EveryFailingCallLeavesTheOldFileAndNoTemporaryFile)
+class EveryCallOfASave : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
 {
     const SaveCase& c = GetParam();
     const ScratchFolder folder;
@@ -206,7 +211,7 @@ TEST_P(SaveFaults, EveryFailingCallLeavesTheOldFileAndNoTemporaryFile)
                 steps.size(), calls.c_str() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, SaveFaults,
+INSTANTIATE_TEST_SUITE_P(Roads, EveryCallOfASave,
                          testing::Values(SaveCase{"OtaOverAFile", true, true}, SaveCase{"BmpOverAFile", false, true},
                                          SaveCase{"OtaAsANewFile", true, false}, SaveCase{"BmpAsANewFile", false, false}),
                          [](const auto& param) { return std::string(param.param.name); });

@@ -20,11 +20,6 @@
 
 namespace {
 
-std::size_t OpenDescriptorCount()
-{
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
-}
-
 Bytes WithLe32(Bytes file, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -229,6 +224,33 @@ TEST(OpenFile, ReportsAReadErrorWithTheCauseAndTheFullPath)
         ASSERT_FALSE(outcome.Succeeded()) << c.path;
         EXPECT_EQ(*outcome.failure, (Failure{c.message, BoxStyle::Error})) << c.readsBeforeFailing;
         EXPECT_FALSE(outcome.picture.HasPicture());
+    }
+}
+
+TEST(OpenFile, FailingAnyOneSystemCallLeavesNoDescriptorNorLock)
+{
+    ScratchFolder folder;
+    for (const Bytes& contents : {EncodeOta(kPicture), EncodeBmp(kPicture)}) {
+        const std::string path = folder.Write("picture", contents);
+        bool reachedEveryCall = false;
+        for (int failAt = 0; !reachedEveryCall; ++failAt) {
+            const std::size_t descriptorsBefore = OpenDescriptorCount();
+            LoadOutcome outcome;
+            {
+                FailOneCall failing(failAt);
+                outcome = LoadPicture(path);
+                reachedEveryCall = !failing.Reached();
+            }
+            SCOPED_TRACE(failAt);
+            EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+            EXPECT_EQ(outcome.Succeeded(), reachedEveryCall);
+            if (outcome.Succeeded()) {
+                EXPECT_EQ(outcome.picture, kPicture);
+            }
+            const int other = open(path.c_str(), O_RDONLY);
+            EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+            close(other);
+        }
     }
 }
 

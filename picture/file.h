@@ -57,8 +57,29 @@ bool IsPathTooLong(const std::string& path);
 // followed (the link's target need not exist); `path` itself when it is no link.
 std::string FollowSymbolicLinks(const std::string& path);
 
-// Makes a rename or a new name in `folder` last through a crash.
+// Makes a rename or a new name in `folder` last through a crash, where the
+// folder can be opened and its file system can flush it.
 std::optional<CFileException> FlushFolder(const std::string& folder);
+
+// Why ReplaceFileSafely failed: before anything was written (the path names
+// no file that can be made, the target is a folder or locked, the new file
+// cannot be made beside it), or while the new file was written, flushed,
+// closed or renamed into place.
+struct ReplaceFailure {
+    enum Stage { Creating, Writing } stage;
+    CFileException error;
+};
+
+// Makes the file at `path` hold exactly `bytes` without ever losing what it
+// held: the bytes go to a new file beside it (".NAME.XXXXXX"), which gets the
+// replaced file's owner and permission bits (a new file gets 0666 less the
+// umask), is flushed when it replaces a file, and is renamed over the target
+// only once complete; then the folder is flushed. On any failure the new file
+// is removed and the old one is untouched. A file that another process holds
+// locked (flock) is refused, and the lock is held while the file is replaced.
+// A symbolic link stays and the file it names is replaced; a device or a pipe
+// is written in place.
+std::optional<ReplaceFailure> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
 
 struct ReadResult {
     std::size_t count = 0;

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "bitmap.h"
+#include "system_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -83,3 +86,65 @@ inline CBitmap PatternPicture(int width, int height)
             picture.SetPixel(x, y, (x * 7 + y * 3) % 5 == 0 || x == y);
     return picture;
 }
+
+inline std::size_t OpenDescriptorCount()
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// For its lifetime, the system call with number `failAt` (counting every call
+// of the file layer from 0) fails with EIO; a failing close still closes.
+class FailOneCall {
+public:
+    explicit FailOneCall(int failAt) : m_failAt(failAt), m_scope(Calls()) {}
+    // Whether the call was reached, so that it failed.
+    bool Reached() const { return m_calls > m_failAt; }
+
+private:
+    bool Due() { return m_calls++ == m_failAt; }
+
+    template <typename Call>
+    void FailWhenDue(Call& call)
+    {
+        call = [this, real = call](auto... args) {
+            using Result = decltype(real(args...));
+            if (!Due())
+                return real(args...);
+            errno = EIO;
+            if constexpr (std::is_pointer_v<Result>)
+                return Result(nullptr);
+            else
+                return Result(-1);
+        };
+    }
+
+    SystemCalls Calls()
+    {
+        SystemCalls calls = RealSystemCalls();
+        FailWhenDue(calls.open);
+        FailWhenDue(calls.read);
+        FailWhenDue(calls.write);
+        FailWhenDue(calls.fsync);
+        FailWhenDue(calls.flock);
+        FailWhenDue(calls.fstat);
+        FailWhenDue(calls.stat);
+        FailWhenDue(calls.fchmod);
+        FailWhenDue(calls.fchown);
+        FailWhenDue(calls.readlink);
+        FailWhenDue(calls.rename);
+        FailWhenDue(calls.unlink);
+        FailWhenDue(calls.getcwd);
+        calls.close = [this, real = calls.close](int fd) {
+            const int result = real(fd);
+            if (!Due())
+                return result;
+            errno = EIO;
+            return -1;
+        };
+        return calls;
+    }
+
+    int m_failAt;
+    int m_calls = 0;
+    ScopedSystemCalls m_scope;
+};

@@ -1,5 +1,6 @@
 #include "bmp_reader.h"
 #include "bmp_writer.h"
+#include "file.h"
 #include "file_test_support.h"
 #include "open_picture.h"
 #include "ota.h"
@@ -15,13 +16,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 namespace {
-
-std::size_t OpenDescriptorCount()
-{
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
-}
 
 Bytes WithLe32(Bytes file, std::size_t at, std::uint32_t value)
 {
@@ -230,6 +227,33 @@ TEST(OpenFile, ReportsAReadErrorWithTheCauseAndTheFullPath)
     }
 }
 
+TEST(OpenFile, FailingAnyOneSystemCallLeavesNoDescriptorNorLock)
+{
+    ScratchFolder folder;
+    for (const Bytes& contents : {EncodeOta(kPicture), EncodeBmp(kPicture)}) {
+        const std::string path = folder.Write("picture", contents);
+        bool reachedEveryCall = false;
+        for (int failAt = 0; !reachedEveryCall; ++failAt) {
+            const std::size_t descriptorsBefore = OpenDescriptorCount();
+            LoadOutcome outcome;
+            {
+                FailOneCall failing(failAt);
+                outcome = LoadPicture(path);
+                reachedEveryCall = !failing.Reached();
+            }
+            SCOPED_TRACE(failAt);
+            EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+            EXPECT_EQ(outcome.Succeeded(), reachedEveryCall);
+            if (outcome.Succeeded()) {
+                EXPECT_EQ(outcome.picture, kPicture);
+            }
+            const int other = open(path.c_str(), O_RDONLY);
+            EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+            close(other);
+        }
+    }
+}
+
 // Counts every byte that the file layer reads.
 class ReadCounter {
 public:
@@ -345,6 +369,34 @@ TEST(OpenDescriptor, DetectsTheKindAndNamesTheInputInMessages)
     const LoadOutcome outcome = LoadPictureFromDescriptor(0, "standard input");
     ASSERT_FALSE(outcome.Succeeded());
     EXPECT_EQ(*outcome.failure, (Failure{"A hardware error occurred while accessing standard input.", BoxStyle::Error}));
+}
+
+TEST(FileException, EachCauseHasItsOwnWordsNamingTheFile)
+{
+    std::set<std::string> texts;
+    for (int cause = CFileException::generic; cause <= CFileException::endOfFile; ++cause) {
+        const std::string text =
+            CFileException(static_cast<CFileException::Cause>(cause), 0, "/the/file").GetErrorMessage();
+        EXPECT_NE(text.find("/the/file"), std::string::npos) << text;
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), static_cast<std::size_t>(CFileException::endOfFile) + 1);
+
+    struct Case {
+        int osError;
+        CFileException::Cause cause;
+    };
+    for (const Case c : {Case{EIO, CFileException::hardIO}, Case{ENOSPC, CFileException::diskFull},
+                         Case{EDQUOT, CFileException::diskFull}, Case{EFBIG, CFileException::diskFull},
+                         Case{ENOENT, CFileException::fileNotFound}, Case{ENOTDIR, CFileException::badPath},
+                         Case{EACCES, CFileException::accessDenied}, Case{EROFS, CFileException::accessDenied},
+                         Case{EMFILE, CFileException::tooManyOpenFiles}, Case{EBADF, CFileException::invalidFile},
+                         Case{ESPIPE, CFileException::badSeek}, Case{ENOLCK, CFileException::lockViolation},
+                         Case{EXDEV, CFileException::generic}}) {
+        const CFileException error = CFileException::FromOsError(c.osError, "/the/file");
+        EXPECT_EQ(error.m_cause, c.cause) << c.osError;
+        EXPECT_EQ(error.m_lOsError, c.osError);
+    }
 }
 
 }  // namespace

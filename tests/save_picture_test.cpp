@@ -134,6 +134,7 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
     std::filesystem::remove(folder / longName);
 
     for (const std::string& path : {folder / "missing/new.ota", old + "/new.ota", folder / "folder.ota",
+                                    folder / "folder.ota/", folder / "new.ota/", std::string(),
                                     folder / (longName + "x")}) {
         EXPECT_EQ(SavePicture(kPicture, path, true), CannotCreate()) << path;
     }
@@ -217,8 +218,7 @@ TEST_P(SaveFaults, LeaveTheOldFileByteForByteAndNoNewFile)
     ScratchFolder folder;
     const std::string old = folder.Write("old.bmp", kOldFile);
     ASSERT_EQ(chmod(old.c_str(), 0640), 0);
-    const std::size_t descriptors = static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+    const std::size_t descriptors = OpenDescriptorCount();
 
     std::optional<Failure> failure;
     {
@@ -235,12 +235,62 @@ TEST_P(SaveFaults, LeaveTheOldFileByteForByteAndNoNewFile)
     EXPECT_EQ(ReadAll(old), kOldFile);
     EXPECT_EQ(StatusOf(old).st_mode & 07777, 0640u);
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.bmp"});
-    EXPECT_EQ(static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})),
-              descriptors);
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaults, testing::ValuesIn(kFaults),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SaveFile, FailingAnyOneSystemCallLeavesAWholeFileAndNothingElse)
+{
+    ScratchFolder folder;
+    const CBitmap picture = PatternPicture(255, 255);
+    const Bytes newFile = PictureFileBytes(picture, false);
+    for (const bool replacing : {true, false}) {
+        bool reachedEveryCall = false;
+        for (int failAt = 0; !reachedEveryCall; ++failAt) {
+            const std::string path = folder / "picture.bmp";
+            std::filesystem::remove(path);
+            if (replacing)
+                folder.Write("picture.bmp", kOldFile);
+            const std::size_t descriptorsBefore = OpenDescriptorCount();
+            std::optional<Failure> failure;
+            {
+                FailOneCall failing(failAt);
+                failure = SavePicture(picture, path, false);
+                reachedEveryCall = !failing.Reached();
+            }
+            SCOPED_TRACE(testing::Message() << failAt << (replacing ? " replacing" : " new"));
+            EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+            if (!failure) {
+                EXPECT_EQ(ReadAll(path), newFile);
+            } else if (std::filesystem::exists(path)) {
+                const Bytes now = ReadAll(path);
+                EXPECT_TRUE(now == newFile || (replacing && now == kOldFile));
+            }
+            const std::set<std::string> expected = failure && !std::filesystem::exists(path)
+                                                       ? std::set<std::string>{}
+                                                       : std::set<std::string>{"picture.bmp"};
+            EXPECT_EQ(folder.Entries(), expected);
+        }
+    }
+}
+
+TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
+{
+    ScratchFolder folder;
+    const std::string old = folder.Write("old.ota", kOldFile);
+    SystemCalls calls = RealSystemCalls();
+    FailNth(calls.fsync, 1, EIO);
+    std::optional<Failure> failure;
+    {
+        ScopedSystemCalls faulty(calls);
+        failure = SavePicture(kPicture, old, true);
+    }
+    EXPECT_EQ(failure, (Failure{"A hardware error occurred while accessing " + folder.Path() + ".", BoxStyle::Error}));
+    EXPECT_EQ(ReadAll(old), PictureFileBytes(kPicture, true));
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
+}
 
 TEST(SaveFile, HoldsTheLockOnTheOldFileWhileWriting)
 {

@@ -29,9 +29,10 @@ bool ListsTestsOnly(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
     // CTest lists the tests at build time, where there may be no display.
-    if (ListsTestsOnly(argc, argv))
+    const bool listOnly = ListsTestsOnly(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listOnly)
         return RUN_ALL_TESTS();
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {

@@ -189,26 +189,29 @@ TEST(RegistrationLoad, TwoStartsAtOnceLeaveTheFilesOfOne)
     constexpr int kRounds = 20;
     const std::string otherChoices = "[Default Applications]\ntext/plain=editor.desktop\n";
     const ScratchFolder scratch;
+    const auto prepare = [&](const fs::path& root, bool withChoices) {
+        if (withChoices) {
+            fs::create_directories(root / "config");
+            WriteFile(root / "config" / "mimeapps.list", Bytes(otherChoices.begin(), otherChoices.end()));
+        }
+    };
     // What one registration alone writes, from nothing and over the user's
     // own choices.
     std::map<std::string, Bytes> alone[2];
     for (int withChoices = 0; withChoices < 2; ++withChoices) {
         const fs::path root = scratch / ("alone-" + std::to_string(withChoices));
-        if (withChoices) {
-            fs::create_directories(root / "config");
-            WriteFile(root / "config" / "mimeapps.list", Bytes(otherChoices.begin(), otherChoices.end()));
-        }
+        prepare(root, withChoices);
         ASSERT_TRUE(RegisterFileTypeAt(PlacesUnder(root)));
         alone[withChoices] = Tree(root);
     }
 
-    for (int round = 0; round < kRounds && !testing::Test::HasFailure(); ++round) {
+    // A start that finds a file held by the other may give up (silently, as
+    // registration does); what is left must still be whole.
+    int gaveUp = 0;
+    for (int round = 0; round < kRounds; ++round) {
         const int withChoices = round % 2;
         const fs::path root = scratch / ("round-" + std::to_string(round));
-        if (withChoices) {
-            fs::create_directories(root / "config");
-            WriteFile(root / "config" / "mimeapps.list", Bytes(otherChoices.begin(), otherChoices.end()));
-        }
+        prepare(root, withChoices);
         // Both starts wait on one pipe, so they begin together.
         int gate[2];
         ASSERT_EQ(pipe(gate), 0);
@@ -225,11 +228,19 @@ TEST(RegistrationLoad, TwoStartsAtOnceLeaveTheFilesOfOne)
         }
         close(gate[0]);
         close(gate[1]);
-        for (pid_t start : starts)
-            EXPECT_EQ(WaitForExit(start), 0) << "round " << round;
-        EXPECT_EQ(Tree(root), alone[withChoices]) << "round " << round;
+        int succeeded = 0;
+        for (pid_t start : starts) {
+            const int status = WaitForExit(start);
+            ASSERT_TRUE(status == 0 || status == 1) << "round " << round << ": a start ended with " << status;
+            succeeded += status == 0;
+        }
+        EXPECT_GE(succeeded, 1) << "round " << round;
+        gaveUp += 2 - succeeded;
+        ASSERT_EQ(Tree(root), alone[withChoices]) << "round " << round;
     }
-    std::printf("concurrent registration: %d rounds of two starts at once, each left the files of one start\n", kRounds);
+    std::printf("concurrent registration: %d rounds of two starts at once, each left the files of one start; "
+                "%d starts gave up on a file the other held\n",
+                kRounds, gaveUp);
 }
 
 }  // namespace

@@ -44,7 +44,14 @@ public:
         calls.open = Watch("open", real.open, -1);
         calls.read = Watch("read", real.read, ssize_t{-1});
         calls.fsync = Watch("fsync", real.fsync, -1);
-        calls.close = Watch("close", real.close, -1);
+        // Linux releases the descriptor even when close reports an error.
+        calls.close = [this, real](int fd) {
+            const int result = real.close(fd);
+            if (!Strikes("close"))
+                return result;
+            errno = m_fault->error;
+            return -1;
+        };
         calls.flock = Watch("flock", real.flock, -1);
         calls.fstat = Watch("fstat", real.fstat, -1);
         calls.stat = Watch("stat", real.stat, -1);

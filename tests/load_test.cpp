@@ -114,7 +114,8 @@ TEST_F(ConverterLoad, ConvertsTenThousandFilesInOneRun)
         ++converted;
     }
     EXPECT_EQ(FolderEntries(m_folder).size(), 2u * kFiles + 1) << "no other file left behind";
-    std::printf("converter load: %d files converted in one run in %.2f s\n", converted, took.count());
+    if (!HasFailure())
+        std::printf("converter load: %d files converted in one run in %.2f s\n", converted, took.count());
 }
 
 TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
@@ -165,8 +166,9 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
     done = true;
     reader.join();
     EXPECT_EQ(torn, 0);
-    std::printf("concurrent converters: %d rounds, both saved in %d, %d reads of the output, %d torn\n", kRounds,
-                bothSaved, reads.load(), torn.load());
+    if (!HasFailure())
+        std::printf("concurrent converters: %d rounds, both saved in %d, %d reads of the output, %d torn\n",
+                    kRounds, bothSaved, reads.load(), torn.load());
 }
 
 // Every file below `root` by its path under `root`, with its content.
@@ -238,9 +240,10 @@ TEST(RegistrationLoad, TwoStartsAtOnceLeaveTheFilesOfOne)
         gaveUp += 2 - succeeded;
         ASSERT_EQ(Tree(root), alone[withChoices]) << "round " << round;
     }
-    std::printf("concurrent registration: %d rounds of two starts at once, each left the files of one start; "
-                "%d starts gave up on a file the other held\n",
-                kRounds, gaveUp);
+    if (!testing::Test::HasFailure())
+        std::printf("concurrent registration: %d rounds of two starts at once, each left the files of one start; "
+                    "%d starts gave up on a file the other held\n",
+                    kRounds, gaveUp);
 }
 
 }  // namespace

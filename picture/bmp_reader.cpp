@@ -1,0 +1,427 @@
+#include "bmp_reader.h"
+
+#include <array>
+#include <bit>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kCoreHeaderSize = 12;
+constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::size_t kLargestHeaderSize = 124;
+constexpr std::size_t kMaskBytesAfterInfoHeader = 12;
+constexpr std::size_t kLargestPaletteSize = 256 * 4;
+// The 32-bit pixel area of the largest picture; it also bounds run-length
+// data that spends two bytes on every pixel, each row ended by its escape.
+constexpr std::size_t kLargestPixelArea = 4 * CBitmap::kMaxSide * CBitmap::kMaxSide;
+// Room for a gap that writers sometimes leave before the pixels.
+constexpr std::size_t kGapAllowance = 1024;
+
+enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
+
+std::uint32_t Le16(std::span<const std::uint8_t> file, std::size_t at)
+{
+    return static_cast<std::uint32_t>(file[at]) | static_cast<std::uint32_t>(file[at + 1]) << 8;
+}
+
+std::uint32_t Le32(std::span<const std::uint8_t> file, std::size_t at)
+{
+    return Le16(file, at) | Le16(file, at + 2) << 16;
+}
+
+std::int64_t SignedLe32(std::span<const std::uint8_t> file, std::size_t at)
+{
+    return static_cast<std::int32_t>(Le32(file, at));
+}
+
+bool IsDark(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    return 299 * red + 587 * green + 114 * blue < 128000;
+}
+
+struct Header {
+    std::size_t size = 0;  // of the header that describes the picture
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // positive; `topDown` carries the sign
+    bool topDown = false;
+    std::uint32_t bitsPerPixel = 0;
+    std::uint32_t compression = kRgb;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t pixelOffset = 0;
+
+    bool IsCore() const { return size == kCoreHeaderSize; }
+    bool HasPalette() const { return bitsPerPixel <= 8; }
+    bool IsRunLength() const { return compression == kRle8 || compression == kRle4; }
+    std::size_t End() const { return kFileHeaderSize + size; }
+};
+
+bool IsKnownHeaderSize(std::uint32_t size)
+{
+    for (const std::uint32_t known : {12u, 40u, 52u, 56u, 108u, 124u})
+        if (size == known)
+            return true;
+    return false;
+}
+
+bool IsSupportedDepth(const Header& header)
+{
+    switch (header.bitsPerPixel) {
+    case 1: case 4: case 8: case 24: return true;
+    case 16: case 32: return !header.IsCore();
+    default: return false;
+    }
+}
+
+bool CompressionFitsDepth(const Header& header)
+{
+    switch (header.compression) {
+    case kRgb: return true;
+    case kRle8: return header.bitsPerPixel == 8;
+    case kRle4: return header.bitsPerPixel == 4;
+    case kBitfields: return header.bitsPerPixel == 16 || header.bitsPerPixel == 32;
+    default: return false;
+    }
+}
+
+// The fields of the file header and the picture header, checked in the order
+// that decides which reason a bad file gives; the size limit comes last, so it
+// is known before anything beyond the headers is read.
+BmpError ReadHeader(std::span<const std::uint8_t> file, Header& header)
+{
+    if ((!file.empty() && file[0] != 'B') || (file.size() > 1 && file[1] != 'M'))
+        return BmpError::BadMagic;
+    if (file.size() < kFileHeaderSize)
+        return BmpError::TruncatedFileHeader;
+    header.pixelOffset = Le32(file, 10);
+    if (file.size() < kFileHeaderSize + 4)
+        return BmpError::TruncatedInfoHeader;
+    const std::uint32_t size = Le32(file, kFileHeaderSize);
+    if (!IsKnownHeaderSize(size))
+        return BmpError::UnsupportedHeaderSize;
+    header.size = size;
+    if (file.size() < header.End())
+        return BmpError::TruncatedInfoHeader;
+
+    std::uint32_t planes = 0;
+    if (header.IsCore()) {
+        header.width = Le16(file, 18);
+        header.height = Le16(file, 20);
+        planes = Le16(file, 22);
+        header.bitsPerPixel = Le16(file, 24);
+    } else {
+        header.width = SignedLe32(file, 18);
+        header.height = SignedLe32(file, 22);
+        planes = Le16(file, 26);
+        header.bitsPerPixel = Le16(file, 28);
+        header.compression = Le32(file, 30);
+        header.colorsUsed = Le32(file, 46);
+    }
+    if (planes != 1)
+        return BmpError::BadPlanes;
+    if (!IsSupportedDepth(header))
+        return BmpError::UnsupportedBitDepth;
+    if (!CompressionFitsDepth(header))
+        return BmpError::UnsupportedCompression;
+    if (header.width == 0 || header.height == 0)
+        return BmpError::ZeroSize;
+    if (header.width < 0)
+        return BmpError::NegativeWidth;
+    header.topDown = header.height < 0;
+    if (header.topDown)
+        header.height = -header.height;
+    if (header.topDown && header.IsRunLength())
+        return BmpError::CompressedTopDown;
+    if (header.width > CBitmap::kMaxSide || header.height > CBitmap::kMaxSide)
+        return BmpError::TooLarge;
+    return BmpError::None;
+}
+
+// One colour channel of a packed pixel, scaled to 0..255.
+struct Channel {
+    std::uint32_t mask = 0;
+    unsigned shift = 0;
+    std::uint64_t top = 1;  // the channel's largest value
+
+    explicit Channel(std::uint32_t channelMask)
+        : mask(channelMask), shift(static_cast<unsigned>(std::countr_zero(channelMask))),
+          top(static_cast<std::uint64_t>(channelMask) >> shift)
+    {
+    }
+
+    std::uint32_t Level(std::uint32_t pixel) const
+    {
+        const std::uint64_t value = (pixel & mask) >> shift;
+        return static_cast<std::uint32_t>((value * 255 + top / 2) / top);
+    }
+};
+
+struct Masks {
+    std::uint32_t red = 0;
+    std::uint32_t green = 0;
+    std::uint32_t blue = 0;
+};
+
+bool IsContiguous(std::uint32_t mask)
+{
+    const std::uint64_t shifted = static_cast<std::uint64_t>(mask) >> std::countr_zero(mask);
+    return (shifted & (shifted + 1)) == 0;
+}
+
+bool AreUsable(const Masks& masks, std::uint32_t bitsPerPixel)
+{
+    const std::uint64_t pixelBits = (std::uint64_t{1} << bitsPerPixel) - 1;
+    for (const std::uint32_t mask : {masks.red, masks.green, masks.blue})
+        if (mask == 0 || !IsContiguous(mask) || mask > pixelBits)
+            return false;
+    return (masks.red & masks.green) == 0 && (masks.red & masks.blue) == 0 && (masks.green & masks.blue) == 0;
+}
+
+// The masks of a 16- or 32-bit picture, and where the palette (or the pixels)
+// may start after them.
+BmpError ReadMasks(std::span<const std::uint8_t> file, const Header& header, Masks& masks, std::size_t& end)
+{
+    end = header.End();
+    if (header.compression != kBitfields) {
+        masks = header.bitsPerPixel == 16 ? Masks{0x7C00, 0x03E0, 0x001F} : Masks{0xFF0000, 0xFF00, 0xFF};
+        return BmpError::None;
+    }
+    const std::size_t at = kFileHeaderSize + kInfoHeaderSize;
+    if (header.size == kInfoHeaderSize) {
+        end += kMaskBytesAfterInfoHeader;
+        if (file.size() < end)
+            return BmpError::TruncatedMasks;
+    }
+    masks = {Le32(file, at), Le32(file, at + 4), Le32(file, at + 8)};
+    return AreUsable(masks, header.bitsPerPixel) ? BmpError::None : BmpError::BadMasks;
+}
+
+// Whether each palette colour is black.
+struct Palette {
+    std::array<bool, 256> black{};
+    std::size_t count = 0;
+};
+
+BmpError ReadPalette(std::span<const std::uint8_t> file, const Header& header, Palette& palette, std::size_t& end)
+{
+    const std::size_t capacity = std::size_t{1} << header.bitsPerPixel;
+    palette.count = header.colorsUsed == 0 ? capacity : header.colorsUsed;
+    if (palette.count > capacity)
+        return BmpError::BadPaletteSize;
+    const std::size_t entrySize = header.IsCore() ? 3 : 4;
+    const std::size_t start = header.End();
+    end = start + palette.count * entrySize;
+    if (file.size() < end)
+        return BmpError::TruncatedPalette;
+    for (std::size_t i = 0; i < palette.count; ++i) {
+        const std::size_t at = start + i * entrySize;
+        palette.black[i] = IsDark(file[at + 2], file[at + 1], file[at]);
+    }
+    return BmpError::None;
+}
+
+// Turns each pixel of the file, given as file row and column, into black or
+// white; rows of the file run bottom-up unless the header says top-down.
+struct Painter {
+    CBitmap& picture;
+    const Header& header;
+    const Palette& palette;
+
+    int PictureRow(std::size_t fileRow) const
+    {
+        const auto row = static_cast<int>(fileRow);
+        return header.topDown ? row : picture.Height() - 1 - row;
+    }
+
+    bool PaintIndex(std::size_t x, std::size_t fileRow, std::size_t index)
+    {
+        if (index >= palette.count)
+            return false;
+        picture.SetPixel(static_cast<int>(x), PictureRow(fileRow), palette.black[index]);
+        return true;
+    }
+
+    void PaintDark(std::size_t x, std::size_t fileRow, bool dark)
+    {
+        picture.SetPixel(static_cast<int>(x), PictureRow(fileRow), dark);
+    }
+};
+
+std::size_t RowBytes(const Header& header)
+{
+    return (static_cast<std::size_t>(header.width) * header.bitsPerPixel + 31) / 32 * 4;
+}
+
+BmpError DecodeUncompressed(std::span<const std::uint8_t> file, const Masks& masks, Painter& painter)
+{
+    const Header& header = painter.header;
+    const auto width = static_cast<std::size_t>(header.width);
+    const auto height = static_cast<std::size_t>(header.height);
+    const std::size_t rowBytes = RowBytes(header);
+    if (file.size() - header.pixelOffset < rowBytes * height)
+        return BmpError::TruncatedPixels;
+
+    const Channel red(masks.red), green(masks.green), blue(masks.blue);
+    const std::uint32_t bits = header.bitsPerPixel;
+    for (std::size_t row = 0; row < height; ++row) {
+        const auto line = file.subspan(header.pixelOffset + row * rowBytes, rowBytes);
+        for (std::size_t x = 0; x < width; ++x) {
+            if (bits <= 8) {
+                const std::size_t bit = x * bits;
+                const unsigned shift = static_cast<unsigned>(8 - bits - bit % 8);
+                const std::size_t index = (line[bit / 8] >> shift) & ((1u << bits) - 1);
+                if (!painter.PaintIndex(x, row, index))
+                    return BmpError::IndexOutsidePalette;
+            } else if (bits == 24) {
+                painter.PaintDark(x, row, IsDark(line[3 * x + 2], line[3 * x + 1], line[3 * x]));
+            } else {
+                const std::uint32_t pixel = bits == 16 ? Le16(line, 2 * x) : Le32(line, 4 * x);
+                painter.PaintDark(x, row, IsDark(red.Level(pixel), green.Level(pixel), blue.Level(pixel)));
+            }
+        }
+    }
+    return BmpError::None;
+}
+
+// Run-length data: pairs of a count and a value, or an escape (count 0) that
+// ends a row, ends the picture, moves ahead, or starts a run of literal
+// pixels padded to an even number of bytes. Rows run bottom-up; pixels no run
+// sets stay white. Data that stops after the last row has ended needs no
+// end-of-picture escape.
+BmpError DecodeRunLength(std::span<const std::uint8_t> file, Painter& painter)
+{
+    const Header& header = painter.header;
+    const bool fourBits = header.compression == kRle4;
+    const auto width = static_cast<std::size_t>(header.width);
+    const auto height = static_cast<std::size_t>(header.height);
+    auto indexAt = [&](std::span<const std::uint8_t> data, std::size_t i) -> std::size_t {
+        if (!fourBits)
+            return data[i];
+        return i % 2 == 0 ? data[i / 2] >> 4 : data[i / 2] & 0x0F;
+    };
+
+    std::size_t at = header.pixelOffset;
+    std::size_t x = 0;
+    std::size_t row = 0;
+    for (;;) {
+        if (file.size() - at < 2)
+            return row == height ? BmpError::None : BmpError::TruncatedPixels;
+        const std::size_t count = file[at];
+        const std::uint8_t value = file[at + 1];
+        at += 2;
+        if (count > 0) {
+            if (row >= height || count > width - x)
+                return BmpError::BadRunLengthData;
+            // Four-bit runs alternate the two pixels of their value byte.
+            for (std::size_t i = 0; i < count; ++i)
+                if (!painter.PaintIndex(x + i, row, indexAt(std::span(&value, 1), i % (fourBits ? 2 : 1))))
+                    return BmpError::IndexOutsidePalette;
+            x += count;
+            continue;
+        }
+        switch (value) {
+        case 0:  // end of row
+            if (row >= height)
+                return BmpError::BadRunLengthData;
+            ++row;
+            x = 0;
+            break;
+        case 1:  // end of picture
+            return BmpError::None;
+        case 2: {  // move right and up
+            if (file.size() - at < 2)
+                return BmpError::TruncatedPixels;
+            const std::size_t right = file[at];
+            const std::size_t up = file[at + 1];
+            at += 2;
+            if (right > width - x || up > height - row)
+                return BmpError::BadRunLengthData;
+            x += right;
+            row += up;
+            break;
+        }
+        default: {  // literal pixels
+            const std::size_t literalCount = value;
+            const std::size_t bytes = fourBits ? (literalCount + 1) / 2 : literalCount;
+            const std::size_t padded = bytes + bytes % 2;
+            if (file.size() - at < padded)
+                return BmpError::TruncatedPixels;
+            if (row >= height || literalCount > width - x)
+                return BmpError::BadRunLengthData;
+            const auto literal = file.subspan(at, bytes);
+            for (std::size_t i = 0; i < literalCount; ++i)
+                if (!painter.PaintIndex(x + i, row, indexAt(literal, i)))
+                    return BmpError::IndexOutsidePalette;
+            x += literalCount;
+            at += padded;
+            break;
+        }
+        }
+    }
+}
+
+BmpError Decode(std::span<const std::uint8_t> file, CBitmap& picture)
+{
+    Header header;
+    if (const BmpError error = ReadHeader(file, header); error != BmpError::None)
+        return error;
+
+    Masks masks;
+    Palette palette;
+    std::size_t headersEnd = header.End();
+    const BmpError tableError = header.HasPalette() ? ReadPalette(file, header, palette, headersEnd)
+                                                    : ReadMasks(file, header, masks, headersEnd);
+    if (tableError != BmpError::None)
+        return tableError;
+    if (header.pixelOffset < headersEnd)
+        return BmpError::PixelOffsetInHeaders;
+    if (header.pixelOffset >= file.size())
+        return BmpError::TruncatedPixels;
+
+    if (!picture.CreateBitmap(static_cast<int>(header.width), static_cast<int>(header.height)))
+        return BmpError::OutOfMemory;
+    Painter painter{picture, header, palette};
+    return header.IsRunLength() ? DecodeRunLength(file, painter) : DecodeUncompressed(file, masks, painter);
+}
+
+}  // namespace
+
+const std::size_t kMaxBmpFileSize =
+    kFileHeaderSize + kLargestHeaderSize + kLargestPaletteSize + kLargestPixelArea + kGapAllowance;
+
+BmpDecoded DecodeBmp(std::span<const std::uint8_t> file)
+{
+    BmpDecoded decoded;
+    decoded.error = Decode(file, decoded.picture);
+    if (decoded.error != BmpError::None)
+        decoded.picture.DeleteObject();
+    return decoded;
+}
+
+std::string_view DescribeBmpError(BmpError error)
+{
+    switch (error) {
+    case BmpError::None: return "no error";
+    case BmpError::BadMagic: return "the file does not start with \"BM\"";
+    case BmpError::TruncatedFileHeader: return "the file header is cut short";
+    case BmpError::TruncatedInfoHeader: return "the picture header is cut short";
+    case BmpError::UnsupportedHeaderSize: return "the picture header has an unsupported size";
+    case BmpError::BadPlanes: return "the number of planes is not 1";
+    case BmpError::UnsupportedBitDepth: return "the number of bits per pixel is not supported";
+    case BmpError::UnsupportedCompression: return "the compression is unknown or does not fit the bit depth";
+    case BmpError::ZeroSize: return "the width or the height is 0";
+    case BmpError::NegativeWidth: return "the width is negative";
+    case BmpError::CompressedTopDown: return "run-length data cannot run top-down";
+    case BmpError::TooLarge: return "the picture is wider or higher than 255 pixels";
+    case BmpError::TruncatedMasks: return "the colour masks are cut short";
+    case BmpError::BadMasks: return "a colour mask is zero, not contiguous, overlapping or too wide";
+    case BmpError::BadPaletteSize: return "the palette has more colours than the bit depth allows";
+    case BmpError::TruncatedPalette: return "the palette is cut short";
+    case BmpError::PixelOffsetInHeaders: return "the pixels start inside the headers or the palette";
+    case BmpError::TruncatedPixels: return "the pixels are cut short";
+    case BmpError::BadRunLengthData: return "the run-length data leaves the picture";
+    case BmpError::IndexOutsidePalette: return "a pixel names a colour the palette does not have";
+    case BmpError::OutOfMemory: return "no memory for the picture";
+    }
+    return "unknown error";
+}

@@ -2,7 +2,7 @@
 
 #include "command_line.h"
 #include "main_dlg.h"
-#include "strings.h"
+#include "string_table.h"
 #include "text.h"
 
 #include <cstdio>

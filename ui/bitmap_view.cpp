@@ -1,7 +1,7 @@
 #include "bitmap_view.h"
 
 #include "resource.h"
-#include "strings.h"
+#include "string_table.h"
 #include "text.h"
 
 #include <wx/dcclient.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "strings.h"
+#include "string_table.h"
 
 #include <wx/string.h>
 

@@ -6,7 +6,7 @@
 #include "properties.h"
 #include "resource.h"
 #include "save_picture.h"
-#include "strings.h"
+#include "string_table.h"
 #include "text.h"
 
 #include <wx/filename.h>

@@ -1,6 +1,6 @@
 #include "message_box.h"
 
-#include "strings.h"
+#include "string_table.h"
 #include "text.h"
 
 #include <wx/app.h>

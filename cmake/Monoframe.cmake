@@ -1,3 +1,13 @@
+# Sanitizers for every target when asked for, and always under the fuzzer;
+# any report ends the process with a failure.
+if(MONOFRAME_SANITIZE OR MONOFRAME_FUZZ)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(MONOFRAME_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Warnings for every target of ours; errors too when MONOFRAME_WERROR is on (CI).
 function(monoframe_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion)

@@ -1,5 +1,6 @@
 #include "bmp_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <limits>
@@ -286,77 +287,69 @@ BmpError DecodeUncompressed(std::span<const std::uint8_t> file, const Masks& mas
 // Run-length data: pairs of a count and a value, or an escape (count 0) that
 // ends a row, ends the picture, moves ahead, or starts a run of literal
 // pixels padded to an even number of bytes. Rows run bottom-up; pixels no run
-// sets stay white. Data that stops after the last row has ended needs no
-// end-of-picture escape.
+// sets stay white. Pixels that a run puts past the end of its row are dropped,
+// as some writers fill rows up to their padded width. Data that stops after
+// the last row has ended needs no end-of-picture escape.
 BmpError DecodeRunLength(std::span<const std::uint8_t> file, Painter& painter)
 {
     const Header& header = painter.header;
     const bool fourBits = header.compression == kRle4;
     const auto width = static_cast<std::size_t>(header.width);
     const auto height = static_cast<std::size_t>(header.height);
-    auto indexAt = [&](std::span<const std::uint8_t> data, std::size_t i) -> std::size_t {
-        if (!fourBits)
-            return data[i];
-        return i % 2 == 0 ? data[i / 2] >> 4 : data[i / 2] & 0x0F;
-    };
-
     std::size_t at = header.pixelOffset;
     std::size_t x = 0;
     std::size_t row = 0;
+    // Paints `count` pixels from x on, the i-th of index `indexOf(i)`.
+    auto paintRun = [&](std::size_t count, auto indexOf) {
+        if (row >= height)
+            return BmpError::BadRunLengthData;
+        for (std::size_t i = 0; i < count && x + i < width; ++i)
+            if (!painter.PaintIndex(x + i, row, indexOf(i)))
+                return BmpError::IndexOutsidePalette;
+        x = std::min(x + count, width);
+        return BmpError::None;
+    };
+
     for (;;) {
         if (file.size() - at < 2)
             return row == height ? BmpError::None : BmpError::TruncatedPixels;
         const std::size_t count = file[at];
-        const std::uint8_t value = file[at + 1];
+        const std::size_t value = file[at + 1];
         at += 2;
+        BmpError error = BmpError::None;
         if (count > 0) {
-            if (row >= height || count > width - x)
-                return BmpError::BadRunLengthData;
             // Four-bit runs alternate the two pixels of their value byte.
-            for (std::size_t i = 0; i < count; ++i)
-                if (!painter.PaintIndex(x + i, row, indexAt(std::span(&value, 1), i % (fourBits ? 2 : 1))))
-                    return BmpError::IndexOutsidePalette;
-            x += count;
-            continue;
-        }
-        switch (value) {
-        case 0:  // end of row
+            error = paintRun(count, [&](std::size_t i) {
+                return !fourBits ? value : i % 2 == 0 ? value >> 4 : value & 0x0F;
+            });
+        } else if (value == 0) {  // end of row
             if (row >= height)
                 return BmpError::BadRunLengthData;
             ++row;
             x = 0;
-            break;
-        case 1:  // end of picture
+        } else if (value == 1) {  // end of picture
             return BmpError::None;
-        case 2: {  // move right and up
+        } else if (value == 2) {  // move right and up
             if (file.size() - at < 2)
                 return BmpError::TruncatedPixels;
-            const std::size_t right = file[at];
-            const std::size_t up = file[at + 1];
+            x += file[at];
+            row += file[at + 1];
             at += 2;
-            if (right > width - x || up > height - row)
+            if (x > width || row > height)
                 return BmpError::BadRunLengthData;
-            x += right;
-            row += up;
-            break;
-        }
-        default: {  // literal pixels
-            const std::size_t literalCount = value;
-            const std::size_t bytes = fourBits ? (literalCount + 1) / 2 : literalCount;
+        } else {  // literal pixels
+            const std::size_t bytes = fourBits ? (value + 1) / 2 : value;
             const std::size_t padded = bytes + bytes % 2;
             if (file.size() - at < padded)
                 return BmpError::TruncatedPixels;
-            if (row >= height || literalCount > width - x)
-                return BmpError::BadRunLengthData;
             const auto literal = file.subspan(at, bytes);
-            for (std::size_t i = 0; i < literalCount; ++i)
-                if (!painter.PaintIndex(x + i, row, indexAt(literal, i)))
-                    return BmpError::IndexOutsidePalette;
-            x += literalCount;
+            error = paintRun(value, [&](std::size_t i) -> std::size_t {
+                return !fourBits ? literal[i] : i % 2 == 0 ? literal[i / 2] >> 4 : literal[i / 2] & 0x0F;
+            });
             at += padded;
-            break;
         }
-        }
+        if (error != BmpError::None)
+            return error;
     }
 }
 
@@ -419,7 +412,7 @@ std::string_view DescribeBmpError(BmpError error)
     case BmpError::TruncatedPalette: return "the palette is cut short";
     case BmpError::PixelOffsetInHeaders: return "the pixels start inside the headers or the palette";
     case BmpError::TruncatedPixels: return "the pixels are cut short";
-    case BmpError::BadRunLengthData: return "the run-length data leaves the picture";
+    case BmpError::BadRunLengthData: return "the run-length data goes past the picture";
     case BmpError::IndexOutsidePalette: return "a pixel names a colour the palette does not have";
     case BmpError::OutOfMemory: return "no memory for the picture";
     }

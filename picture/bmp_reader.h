@@ -8,7 +8,11 @@
 #include <string_view>
 
 // Reads Windows BMP files into one-bit pictures: a pixel is black when its
-// luminance 0.299 R + 0.587 G + 0.114 B is below 128.
+// luminance 0.299 R + 0.587 G + 0.114 B is below 128. Read are the 12-, 40-,
+// 52-, 56-, 108- and 124-byte headers; 1, 4 and 8 bits through the palette,
+// 16 and 32 bits with the default or given masks, 24 bits; run-length data of
+// 8 and 4 bits. Anything else, and any field that does not hold together, is
+// refused with its reason; the size limit is decided from the header alone.
 enum class BmpError {
     None,
     BadMagic,                 // does not start with "BM"
@@ -28,7 +32,7 @@ enum class BmpError {
     TruncatedPalette,         // the palette runs past the end
     PixelOffsetInHeaders,     // the pixels would start inside the headers or the palette
     TruncatedPixels,          // the pixel area runs past the end
-    BadRunLengthData,         // a run or move that leaves the row or the picture, or data after its last row
+    BadRunLengthData,         // a move out of the picture, or runs after its last row
     IndexOutsidePalette,      // a pixel names a palette colour that the file does not have
     OutOfMemory,
 };

@@ -10,6 +10,13 @@ struct CommandLineCase {
     std::string fileName;
 };
 
+void PrintTo(const CommandLineCase& c, std::ostream* out)
+{
+    *out << "arguments:";
+    for (const std::string& argument : c.arguments)
+        *out << " [" << argument << "]";
+}
+
 class CommandLineRule : public testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineRule, FindsTheFileAndTheCommand)

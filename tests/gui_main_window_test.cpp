@@ -259,6 +259,11 @@ struct SaveCase {
     const wxString* wildcard;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* out)
+{
+    *out << c.source << " saved as " << c.typed;
+}
+
 class SaveToTest : public MainWindowTest, public testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SaveToTest, WritesTheOtherFormatAddingTheDefaultExtension)

@@ -1,0 +1,96 @@
+#include "user_file.h"
+
+#include "file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    if (errno != ENOENT)
+        return false;
+    std::string parent = FolderOf(folder);
+    if (parent != folder && !MakeFolders(parent))
+        return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// A new file beside the target, named after it.
+bool CreateTemporary(const std::string& target, CFile& file, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + '.' + std::to_string(getpid()) + '-' + std::to_string(attempt) + ".tmp";
+        std::optional<CFileException> error = file.CreateNew(temporary);
+        if (!error)
+            return true;
+        if (error->m_lOsError != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The content replaces the target only once it is whole on the disk; an
+// existing file keeps its mode.
+bool SafeSave(const std::string& target, std::string_view content)
+{
+    const std::string folder = FolderOf(target);
+    if (!MakeFolders(folder))
+        return false;
+    CFile file;
+    std::string temporary;
+    if (!CreateTemporary(target, file, temporary))
+        return false;
+    struct stat replaced {};
+    bool saved = (stat(target.c_str(), &replaced) != 0 || !file.SetMode(replaced.st_mode & 07777)) &&
+                 !file.Write({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}) && !file.Flush();
+    saved = !file.Close() && saved;
+    if (saved && !CFile::Rename(temporary, target)) {
+        FlushFolder(folder);
+        return true;
+    }
+    CFile::Remove(temporary);
+    return false;
+}
+
+}  // namespace
+
+ReadOutcome ReadWholeFile(const std::string& path)
+{
+    CFile file;
+    if (std::optional<CFileException> error = file.OpenForReading(path))
+        return {error->m_lOsError == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed, {}};
+    ReadOutcome outcome{ReadOutcome::Read, {}};
+    std::uint8_t buffer[8192];
+    for (;;) {
+        ReadResult got = file.Read(buffer);
+        if (got.error)
+            return {ReadOutcome::Failed, {}};
+        outcome.content.append(reinterpret_cast<const char*>(buffer), got.count);
+        if (got.count < sizeof buffer)
+            return outcome;
+    }
+}
+
+WriteOutcome WriteFileIfChanged(const std::string& path, std::string_view content)
+{
+    const std::string target = FollowSymbolicLinks(path);
+    ReadOutcome existing = ReadWholeFile(target);
+    if (existing.state == ReadOutcome::Read && existing.content == content)
+        return WriteOutcome::Unchanged;
+    return SafeSave(target, content) ? WriteOutcome::Written : WriteOutcome::Failed;
+}

@@ -1,0 +1,17 @@
+# cmake -DOUTPUT=file.cpp -DFILES="name=path;..." -P embed_files.cmake
+# Writes a C++ file that defines `const std::string_view name` with the bytes of each file.
+set(text "// Made by embed_files.cmake from the files it names; do not edit.\n#include <string_view>\n")
+foreach(entry IN LISTS FILES)
+  string(FIND "${entry}" "=" at)
+  string(SUBSTRING "${entry}" 0 ${at} name)
+  math(EXPR start "${at} + 1")
+  string(SUBSTRING "${entry}" ${start} -1 path)
+  file(READ "${path}" hex HEX)
+  file(SIZE "${path}" size)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND text "namespace { const char ${name}Bytes[] = {${bytes}}; }\n")
+  string(APPEND text "extern const std::string_view ${name}(${name}Bytes, ${size});\n")
+endforeach()
+file(WRITE "${OUTPUT}.new" "${text}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

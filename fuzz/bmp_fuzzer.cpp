@@ -1,0 +1,29 @@
+#include "bmp_reader.h"
+#include "bmp_writer.h"
+#include "fuzz_check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Any bytes either decode to a picture of 1 to 255 pixels a side, the same
+// each time, whose exported BMP file reads back as the same picture; or they
+// are refused with a reason and no picture.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::span<const std::uint8_t> file(data, size);
+    const BmpDecoded decoded = DecodeBmp(file);
+    const BmpDecoded twice = DecodeBmp(file);
+    FUZZ_CHECK(decoded.error == twice.error && decoded.picture == twice.picture);
+    FUZZ_CHECK(!DescribeBmpError(decoded.error).empty());
+    if (decoded.error != BmpError::None) {
+        FUZZ_CHECK(!decoded.picture.HasPicture());
+        return 0;
+    }
+    const CBitmap& picture = decoded.picture;
+    FUZZ_CHECK(picture.HasPicture());
+    FUZZ_CHECK(picture.Width() <= CBitmap::kMaxSide && picture.Height() <= CBitmap::kMaxSide);
+    const BmpDecoded exported = DecodeBmp(EncodeBmp(picture));
+    FUZZ_CHECK(exported.error == BmpError::None && exported.picture == picture);
+    return 0;
+}

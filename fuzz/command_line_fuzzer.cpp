@@ -1,0 +1,57 @@
+#include "command_line.h"
+#include "fuzz_check.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::string> arguments(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0)
+            arguments.emplace_back();
+        else
+            arguments.back().push_back(static_cast<char>(data[i]));
+    }
+    return arguments;
+}
+
+bool IsSwitch(const std::string& argument)
+{
+    return argument.starts_with('-') || (argument.starts_with('/') && argument.find('/', 1) == std::string::npos);
+}
+
+}  // namespace
+
+// The arguments are the input split at NUL bytes. The file is the first
+// non-empty argument that is not a switch; it is opened exactly when there is
+// one and no switch selects another command, and the files play no part in
+// which command a switch selects.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::vector<std::string> arguments = SplitAtNul(data, size);
+    const CCommandLineInfo info = ParseCommandLine(arguments);
+    const auto file =
+        std::ranges::find_if(arguments, [](const std::string& a) { return !a.empty() && !IsSwitch(a); });
+
+    std::vector<std::string> switchesOnly;
+    std::ranges::copy_if(arguments, std::back_inserter(switchesOnly), IsSwitch);
+    const CCommandLineInfo bySwitches = ParseCommandLine(switchesOnly);
+    FUZZ_CHECK(bySwitches.m_nShellCommand != CCommandLineInfo::FileOpen);
+
+    if (bySwitches.m_nShellCommand != CCommandLineInfo::FileNew) {
+        FUZZ_CHECK(info.m_nShellCommand == bySwitches.m_nShellCommand);
+    } else if (file != arguments.end()) {
+        FUZZ_CHECK(info.m_nShellCommand == CCommandLineInfo::FileOpen);
+        FUZZ_CHECK(info.m_strFileName == *file);
+    } else {
+        FUZZ_CHECK(info.m_nShellCommand == CCommandLineInfo::FileNew);
+    }
+    return 0;
+}

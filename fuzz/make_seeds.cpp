@@ -1,0 +1,71 @@
+// Writes the seed corpora of the fuzz targets into the folder given:
+// <folder>/<target>/<name>, one small valid input of every kind per file.
+#include "sample_files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Write(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+std::vector<std::uint8_t> Arguments(const std::vector<std::string>& arguments)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const std::string& argument : arguments) {
+        if (&argument != &arguments.front())
+            bytes.push_back(0);
+        bytes.insert(bytes.end(), argument.begin(), argument.end());
+    }
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    bool ok = true;
+    for (const SampleFile& f : SampleOtaFiles())
+        for (const char* target : {"ota", "open"})
+            ok = Write(root / target / (f.name + ".ota"), f.bytes) && ok;
+    for (const SampleFile& f : SampleBmpFiles())
+        for (const char* target : {"bmp", "open"})
+            ok = Write(root / target / (f.name + ".bmp"), f.bytes) && ok;
+
+    const std::vector<std::pair<const char*, std::vector<std::string>>> commandLines{
+        {"none", {}},
+        {"file", {"picture.ota"}},
+        {"two-files", {"first.ota", "second.bmp"}},
+        {"blanks", {"my pictures/logo.ota"}},
+        {"print", {"/p", "picture.ota"}},
+        {"print-to", {"-pt", "picture.ota", "printer", "driver", "port"}},
+        {"dde", {"/dde"}},
+        {"register", {"picture.ota", "-REGSERVER"}},
+        {"unregister-per-user", {"/unregserverperuser", "picture.ota"}},
+        {"other-switches", {"/Embedding", "-Automation", "picture.ota"}},
+        {"empty-argument", {"", "picture.ota"}},
+    };
+    for (const auto& [name, arguments] : commandLines)
+        ok = Write(root / "command_line" / name, Arguments(arguments)) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "%s: cannot write the seeds\n", argv[0]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+#include "system_calls.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+SystemCalls RealSystemCalls()
+{
+    return {
+        .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+        .read = ::read,
+        .write = ::write,
+        .fsync = ::fsync,
+        .close = ::close,
+        .flock = ::flock,
+        .fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); },
+        .stat = [](const char* path, struct stat* status) { return ::stat(path, status); },
+        .fchmod = ::fchmod,
+        .fchown = ::fchown,
+        .readlink = ::readlink,
+        .rename = ::rename,
+        .unlink = ::unlink,
+        .getcwd = ::getcwd,
+    };
+}
+
+SystemCalls& CurrentSystemCalls()
+{
+    static SystemCalls calls = RealSystemCalls();
+    return calls;
+}
+
+ScopedSystemCalls::ScopedSystemCalls(SystemCalls calls) : m_saved(std::exchange(CurrentSystemCalls(), std::move(calls)))
+{
+}
+
+ScopedSystemCalls::~ScopedSystemCalls()
+{
+    CurrentSystemCalls() = std::move(m_saved);
+}

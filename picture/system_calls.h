@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+
+// Every operating-system call that the file layer makes goes through this
+// table: the fault-injection seam. Tests replace single entries (for the
+// lifetime of a ScopedSystemCalls) to make any step fail, or to watch it.
+// Each entry has the POSIX call's meaning: a result of -1 (or null) with errno
+// set is a failure.
+struct SystemCalls {
+    std::function<int(const char* path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, void* buffer, std::size_t count)> read;
+    std::function<ssize_t(int fd, const void* bytes, std::size_t count)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(int fd, int operation)> flock;
+    std::function<int(int fd, struct stat* status)> fstat;
+    std::function<int(const char* path, struct stat* status)> stat;
+    std::function<int(int fd, mode_t mode)> fchmod;
+    std::function<int(int fd, uid_t owner, gid_t group)> fchown;
+    std::function<ssize_t(const char* path, char* buffer, std::size_t size)> readlink;
+    std::function<int(const char* from, const char* to)> rename;
+    std::function<int(const char* path)> unlink;
+    std::function<char*(char* buffer, std::size_t size)> getcwd;
+};
+
+// The real calls of the system.
+SystemCalls RealSystemCalls();
+
+// The table in use.
+SystemCalls& CurrentSystemCalls();
+
+// Installs a table for its lifetime and puts the previous one back afterwards.
+class ScopedSystemCalls {
+public:
+    explicit ScopedSystemCalls(SystemCalls calls);
+    ~ScopedSystemCalls();
+    ScopedSystemCalls(const ScopedSystemCalls&) = delete;
+    ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
+
+private:
+    SystemCalls m_saved;
+};

@@ -1,0 +1,361 @@
+#include "file_test_support.h"
+#include "ota.h"
+#include "save_picture.h"
+#include "system_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace {
+
+const CBitmap kPicture = PatternPicture(13, 7);
+const Bytes kOldFile{'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+
+struct stat StatusOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+Failure CannotCreate()
+{
+    return {std::string(messages::kCannotCreateFile), BoxStyle::Error};
+}
+
+TEST(SaveFile, WritesBothFormatsByteForByte)
+{
+    ScratchFolder folder;
+    for (const CBitmap& picture : {kPicture, PatternPicture(1, 1), PatternPicture(255, 255)}) {
+        for (const bool asOta : {true, false}) {
+            const std::string path = folder / (asOta ? "new.ota" : "new.bmp");
+            EXPECT_EQ(SavePicture(picture, path, asOta), std::nullopt);
+            EXPECT_EQ(ReadAll(path), PictureFileBytes(picture, asOta));
+        }
+    }
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"new.ota", "new.bmp"}));
+}
+
+TEST(SaveFile, GivesANewFileTheModeTheUmaskAllows)
+{
+    ScratchFolder folder;
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        const mode_t previous = umask(mask);
+        const std::string path = folder / ("umask" + std::to_string(mask));
+        const auto failure = SavePicture(kPicture, path, true);
+        umask(previous);
+        ASSERT_EQ(failure, std::nullopt);
+        EXPECT_EQ(StatusOf(path).st_mode & 07777, 0666u & ~mask);
+    }
+}
+
+TEST(SaveFile, ReplacesAFileKeepingItsModeAndOwner)
+{
+    ScratchFolder folder;
+    for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{02750}}) {
+        const std::string path = folder.Write("old.ota", kOldFile);
+        ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+
+        ASSERT_EQ(SavePicture(kPicture, path, true), std::nullopt);
+
+        EXPECT_EQ(ReadAll(path), PictureFileBytes(kPicture, true));
+        const struct stat status = StatusOf(path);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(status.st_uid, 1234u);
+        EXPECT_EQ(status.st_gid, 5678u);
+        EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
+    }
+}
+
+TEST(SaveFile, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    const std::string real = folder.Write("real/picture.ota", kOldFile);
+    std::filesystem::create_symlink("real/picture.ota", folder / "link.ota");
+    std::filesystem::create_symlink("link.ota", folder / "link-to-link.ota");
+    std::filesystem::create_symlink("real/later.ota", folder / "dangling.ota");
+
+    ASSERT_EQ(SavePicture(kPicture, folder / "link-to-link.ota", true), std::nullopt);
+    ASSERT_EQ(SavePicture(kPicture, folder / "dangling.ota", false), std::nullopt);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ota"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link-to-link.ota"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.ota"));
+    EXPECT_EQ(ReadAll(real), PictureFileBytes(kPicture, true));
+    EXPECT_EQ(ReadAll(folder / "real/later.ota"), PictureFileBytes(kPicture, false));
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"real", "link.ota", "link-to-link.ota", "dangling.ota"}));
+}
+
+TEST(SaveFile, WritesIntoAPipeInPlace)
+{
+    ScratchFolder folder;
+    const std::string fifo = folder / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Bytes received;
+    std::thread reader([&] { received = ReadAll(fifo); });
+
+    const auto failure = SavePicture(kPicture, fifo, false);
+    reader.join();
+
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(received, PictureFileBytes(kPicture, false));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"pipe"});
+}
+
+TEST(SaveFile, WithoutAPictureFailsAndTouchesNothing)
+{
+    ScratchFolder folder;
+    EXPECT_EQ(SavePicture(CBitmap(), folder / "none.ota", true),
+              (Failure{std::string(messages::kFailedToCreateFile), BoxStyle::Error}));
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
+{
+    ScratchFolder folder;
+    const std::string old = folder.Write("old.ota", kOldFile);
+    std::filesystem::create_directory(folder / "folder.ota");
+    const std::string longName = std::string(259 - folder.Path().size() - 1, 'n');
+    ASSERT_EQ(SavePicture(kPicture, folder / longName, true), std::nullopt);  // 259 characters are allowed
+    std::filesystem::remove(folder / longName);
+
+    for (const std::string& path : {folder / "missing/new.ota", old + "/new.ota", folder / "folder.ota",
+                                    folder / "folder.ota/", folder / "new.ota/", std::string(),
+                                    folder / (longName + "x")}) {
+        EXPECT_EQ(SavePicture(kPicture, path, true), CannotCreate()) << path;
+    }
+    const int holder = open(old.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(SavePicture(kPicture, old, true), CannotCreate());
+    close(holder);
+
+    EXPECT_EQ(ReadAll(old), kOldFile);
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "folder.ota"));
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"old.ota", "folder.ota"}));
+}
+
+// Fails the `nth` call (counting from 0) of one system call with `error`;
+// a failing close still closes, as Linux does.
+struct Fault {
+    const char* name;
+    std::function<void(SystemCalls&, int error)> inject;
+    int error;
+    std::string message;  // "%1" for the target's full path
+};
+
+void PrintTo(const Fault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+template <typename Call>
+void FailNth(Call& call, int nth, int error)
+{
+    call = [real = call, nth, error](auto... args) mutable {
+        using Result = decltype(real(args...));
+        if (nth-- != 0)
+            return real(args...);
+        errno = error;
+        return Result(-1);
+    };
+}
+
+const Fault kFaults[] = {
+    {"CreatingTheNewFile", [](SystemCalls& c, int e) { FailNth(c.open, 1, e); }, EACCES,
+     std::string(messages::kCannotCreateFile)},
+    {"SettingTheMode", [](SystemCalls& c, int e) { FailNth(c.fchmod, 0, e); }, EPERM,
+     std::string(messages::kCannotCreateFile)},
+    {"FirstWrite", [](SystemCalls& c, int e) { FailNth(c.write, 0, e); }, ENOSPC, "Disk full while accessing %1."},
+    {"WriteMidway",
+     [](SystemCalls& c, int e) {
+         c.write = [real = c.write, e, calls = 0](int fd, const void* bytes, std::size_t count) mutable -> ssize_t {
+             if (calls++ == 0)
+                 return real(fd, bytes, count / 2);
+             errno = e;
+             return -1;
+         };
+     },
+     EIO, "A hardware error occurred while accessing %1."},
+    {"WriteStoresNothing",
+     [](SystemCalls& c, int) { c.write = [](int, const void*, std::size_t) -> ssize_t { return 0; }; }, 0,
+     "Disk full while accessing %1."},
+    {"Flush", [](SystemCalls& c, int e) { FailNth(c.fsync, 0, e); }, EIO,
+     "A hardware error occurred while accessing %1."},
+    {"Close",
+     [](SystemCalls& c, int e) {
+         c.close = [real = c.close, e, calls = 0](int fd) mutable {
+             const int result = real(fd);
+             if (calls++ != 0)
+                 return result;
+             errno = e;
+             return -1;
+         };
+     },
+     EDQUOT, "Disk full while accessing %1."},
+    {"Rename", [](SystemCalls& c, int e) { FailNth(c.rename, 0, e); }, EXDEV,
+     "An unexpected error occurred while accessing %1."},
+};
+
+class SaveFaults : public testing::TestWithParam<Fault> {};
+
+TEST_P(SaveFaults, LeaveTheOldFileByteForByteAndNoNewFile)
+{
+    const Fault& fault = GetParam();
+    ScratchFolder folder;
+    const std::string old = folder.Write("old.bmp", kOldFile);
+    ASSERT_EQ(chmod(old.c_str(), 0640), 0);
+    const std::size_t descriptors = OpenDescriptorCount();
+
+    std::optional<Failure> failure;
+    {
+        SystemCalls calls = RealSystemCalls();
+        fault.inject(calls, fault.error);
+        ScopedSystemCalls faulty(calls);
+        failure = SavePicture(PatternPicture(255, 255), old, false);
+    }
+
+    std::string message = fault.message;
+    if (const auto at = message.find("%1"); at != std::string::npos)
+        message.replace(at, 2, old);
+    EXPECT_EQ(failure, (Failure{message, BoxStyle::Error}));
+    EXPECT_EQ(ReadAll(old), kOldFile);
+    EXPECT_EQ(StatusOf(old).st_mode & 07777, 0640u);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.bmp"});
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, SaveFaults, testing::ValuesIn(kFaults),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SaveFile, FailingAnyOneSystemCallLeavesAWholeFileAndNothingElse)
+{
+    ScratchFolder folder;
+    const CBitmap picture = PatternPicture(255, 255);
+    const Bytes newFile = PictureFileBytes(picture, false);
+    for (const bool replacing : {true, false}) {
+        bool reachedEveryCall = false;
+        for (int failAt = 0; !reachedEveryCall; ++failAt) {
+            const std::string path = folder / "picture.bmp";
+            std::filesystem::remove(path);
+            if (replacing)
+                folder.Write("picture.bmp", kOldFile);
+            const std::size_t descriptorsBefore = OpenDescriptorCount();
+            std::optional<Failure> failure;
+            {
+                FailOneCall failing(failAt);
+                failure = SavePicture(picture, path, false);
+                reachedEveryCall = !failing.Reached();
+            }
+            SCOPED_TRACE(testing::Message() << failAt << (replacing ? " replacing" : " new"));
+            EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+            if (!failure) {
+                EXPECT_EQ(ReadAll(path), newFile);
+            } else if (std::filesystem::exists(path)) {
+                const Bytes now = ReadAll(path);
+                EXPECT_TRUE(now == newFile || (replacing && now == kOldFile));
+            }
+            const std::set<std::string> expected = failure && !std::filesystem::exists(path)
+                                                       ? std::set<std::string>{}
+                                                       : std::set<std::string>{"picture.bmp"};
+            EXPECT_EQ(folder.Entries(), expected);
+        }
+    }
+}
+
+TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
+{
+    ScratchFolder folder;
+    const std::string old = folder.Write("old.ota", kOldFile);
+    SystemCalls calls = RealSystemCalls();
+    FailNth(calls.fsync, 1, EIO);
+    std::optional<Failure> failure;
+    {
+        ScopedSystemCalls faulty(calls);
+        failure = SavePicture(kPicture, old, true);
+    }
+    EXPECT_EQ(failure, (Failure{"A hardware error occurred while accessing " + folder.Path() + ".", BoxStyle::Error}));
+    EXPECT_EQ(ReadAll(old), PictureFileBytes(kPicture, true));
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
+}
+
+TEST(SaveFile, HoldsTheLockOnTheOldFileWhileWriting)
+{
+    ScratchFolder folder;
+    const std::string old = folder.Write("old.ota", kOldFile);
+    int lockResult = 0;
+    int lockError = 0;
+    SystemCalls calls = RealSystemCalls();
+    calls.write = [&, real = calls.write](int fd, const void* bytes, std::size_t count) {
+        const int other = open(old.c_str(), O_RDONLY);
+        lockResult = flock(other, LOCK_EX | LOCK_NB);
+        lockError = errno;
+        close(other);
+        return real(fd, bytes, count);
+    };
+    {
+        ScopedSystemCalls watching(calls);
+        ASSERT_EQ(SavePicture(kPicture, old, true), std::nullopt);
+    }
+    EXPECT_EQ(lockResult, -1);
+    EXPECT_EQ(lockError, EWOULDBLOCK);
+}
+
+TEST(SaveFile, OnAFullDiskReportsItAndKeepsTheOldFile)
+{
+    ScratchFolder folder;
+    const std::string disk = folder / "disk";
+    std::filesystem::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    const std::string old = disk + "/old.bmp";
+    {
+        std::ofstream(old, std::ios::binary).write("old", 3);
+    }
+
+    const auto failure = SavePicture(PatternPicture(255, 255), old, false);
+
+    EXPECT_EQ(failure, (Failure{"Disk full while accessing " + old + ".", BoxStyle::Error}));
+    EXPECT_EQ(ReadAll(old), (Bytes{'o', 'l', 'd'}));
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+        entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, std::set<std::string>{"old.bmp"});
+    EXPECT_EQ(umount(disk.c_str()), 0);
+}
+
+TEST(WriteToDescriptor, WritesTheBytesAndNamesTheOutputInErrors)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(WritePictureToDescriptor(kPicture, ends[1], true, "standard output"), std::nullopt);
+    close(ends[1]);
+    Bytes received(OtaSize(kPicture.Width(), kPicture.Height()) + 1);
+    EXPECT_EQ(read(ends[0], received.data(), received.size()), static_cast<ssize_t>(received.size() - 1));
+    received.pop_back();
+    EXPECT_EQ(received, PictureFileBytes(kPicture, true));
+    close(ends[0]);
+
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(WritePictureToDescriptor(kPicture, full, false, "standard output"),
+              (Failure{"Disk full while accessing standard output.", BoxStyle::Error}));
+    close(full);
+    EXPECT_EQ(WritePictureToDescriptor(CBitmap(), 1, false, "standard output"),
+              (Failure{std::string(messages::kFailedToCreateFile), BoxStyle::Error}));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // application, every wx assertion fails the running test, and any modal
 // dialog that no test expects is answered with Cancel and reported.
 #include "gui_support.h"
+#include "system_leaks.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -36,6 +37,11 @@ void FailTestOnAssert(const wxString& file, int line, const wxString& function, 
 }
 
 }  // namespace
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return kSystemLeakSuppressions;
+}
 
 int main(int argc, char** argv)
 {

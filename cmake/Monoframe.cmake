@@ -16,18 +16,14 @@ function(monoframe_warnings target)
   endif()
 endfunction()
 
-# add_monoframe_test(NAME SOURCES... [OWN_MAIN] [LIBS lib...] [PROPERTIES prop value...]): one
-# GoogleTest program, registered with CTest; OWN_MAIN when the sources bring their own main().
+# add_monoframe_test(NAME SOURCES... [LIBS lib...] [PROPERTIES prop value...]): one GoogleTest
+# program, registered with CTest.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(add_monoframe_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  if(ARG_OWN_MAIN)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
-  else()
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   monoframe_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "MONOFRAME_BUILD_DIR=${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})

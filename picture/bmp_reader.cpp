@@ -270,7 +270,7 @@ BmpError DecodeUncompressed(std::span<const std::uint8_t> file, const Masks& mas
             if (bits <= 8) {
                 const std::size_t bit = x * bits;
                 const unsigned shift = static_cast<unsigned>(8 - bits - bit % 8);
-                const std::size_t index = (line[bit / 8] >> shift) & ((1u << bits) - 1);
+                const std::size_t index = (unsigned{line[bit / 8]} >> shift) & ((1u << bits) - 1);
                 if (!painter.PaintIndex(x, row, index))
                     return BmpError::IndexOutsidePalette;
             } else if (bits == 24) {

@@ -1,3 +1,4 @@
+#include "allocation_counter.h"
 #include "bmp_reader.h"
 #include "bmp_writer.h"
 
@@ -386,32 +387,11 @@ TEST(BmpReader, RefusesEachCorruptFileWithItsReason)
     }
 }
 
-// Counts the allocations made while `g_countAllocations` is set.
-bool g_countAllocations = false;
-std::size_t g_allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_countAllocations)
-        ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
 BmpError DecodeCountingAllocations(const Bytes& file, std::size_t& allocations)
 {
-    g_allocations = 0;
-    g_countAllocations = true;
+    const AllocationCounter counter;
     const BmpError error = DecodeBmp(file).error;
-    g_countAllocations = false;
-    allocations = g_allocations;
+    allocations = counter.Count();
     return error;
 }
 

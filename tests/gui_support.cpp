@@ -8,7 +8,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 int StrictModalHook::Enter(wxDialog* dialog)
 {
@@ -21,6 +20,14 @@ int StrictModalHook::Enter(wxDialog* dialog)
 void StrictModalHook::ReportFailure(const wxString& message)
 {
     ADD_FAILURE() << message.utf8_string();
+}
+
+int UnexpectedDialogHook::Enter(wxDialog* dialog)
+{
+    if (dynamic_cast<CMainDlg*>(dialog))
+        return wxID_NONE;
+    ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle().utf8_string() << "\"";
+    return wxID_CANCEL;
 }
 
 int ExpectBox::OnInvoked(wxMessageDialog* box) const
@@ -58,18 +65,6 @@ std::optional<wxString> FakeChooser::Answer(Question question)
     return answer;
 }
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 void PrintTo(const CBitmap& picture, std::ostream* out)
 {
     *out << "picture " << picture.Width() << "x" << picture.Height();
@@ -87,6 +82,7 @@ CBitmap PatternPicture(int width, int height)
 
 void MainWindowTest::SetUp()
 {
+    m_unexpectedDialogs.Register();
     m_folder = std::filesystem::temp_directory_path() /
                ("monoframe-gui-" + std::to_string(::getpid()) + "-" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -102,6 +98,7 @@ void MainWindowTest::TearDown()
     m_dlg.reset();
     wxTheApp->Yield(true);
     std::filesystem::remove_all(m_folder);
+    m_unexpectedDialogs.Unregister();
 }
 
 void MainWindowTest::ShowWindow()

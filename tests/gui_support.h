@@ -4,6 +4,7 @@
 
 #include "bitmap.h"
 #include "file_chooser.h"
+#include "gui_test_support.h"
 #include "main_dlg.h"
 
 #include <wx/msgdlg.h>
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -31,6 +31,14 @@ protected:
 };
 #undef wxTEST_DIALOG_HOOK_CLASS
 #define wxTEST_DIALOG_HOOK_CLASS StrictModalHook
+
+// Outside wxTEST_DIALOG: any dialog but the main window is a test failure and
+// is answered with Cancel, so that no test hangs on a box nobody answers.
+class UnexpectedDialogHook : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};
 
 // What a message box showed.
 struct ShownBox {
@@ -77,10 +85,6 @@ private:
     std::optional<wxString> Answer(Question question);
 };
 
-// Runs the event loop until `condition` holds or `timeout` passes.
-bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
-
 void PrintTo(const CBitmap& picture, std::ostream* out);
 
 // A picture with a recognisable pattern: a border and a diagonal.
@@ -102,6 +106,7 @@ protected:
     std::string WriteBmp(const std::string& name, const CBitmap& picture) const;
     static std::vector<std::uint8_t> ReadFile(const std::string& path);
 
+    UnexpectedDialogHook m_unexpectedDialogs;
     std::filesystem::path m_folder;
     FakeChooser* m_chooser = nullptr;
     std::unique_ptr<CMainDlg> m_dlg;

@@ -1,0 +1,116 @@
+// Every truncation of valid OTA and BMP files of many kinds, and single-byte
+// changes in their headers and a sample of their pixels, opened through the
+// real open road: each ends in a picture or in one of the open road's exact
+// messages, and the same file always gives the same outcome.
+#include "failure.h"
+#include "file_test_support.h"
+#include "open_picture.h"
+#include "sample_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPixelSamples = 16;
+
+struct Corruption {
+    std::string what;
+    Bytes bytes;
+};
+
+std::size_t BmpPixelOffset(const Bytes& file)
+{
+    return file[10] | file[11] << 8 | file[12] << 16 | static_cast<std::size_t>(file[13]) << 24;
+}
+
+std::vector<std::uint8_t> ChangedValues(std::uint8_t value)
+{
+    std::vector<std::uint8_t> values;
+    for (std::uint8_t v : {std::uint8_t{0x00}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(value ^ 0x80),
+                           static_cast<std::uint8_t>(value + 1)})
+        if (v != value && std::find(values.begin(), values.end(), v) == values.end())
+            values.push_back(v);
+    return values;
+}
+
+std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
+{
+    const Bytes& file = sample.bytes;
+    std::vector<Corruption> corruptions;
+    for (std::size_t length = 0; length < file.size(); ++length)
+        corruptions.push_back({"cut to " + std::to_string(length) + " bytes", Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length))});
+
+    const bool bmp = file[0] == 'B';
+    const std::size_t headersEnd = bmp ? BmpPixelOffset(file) : 4;
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at < headersEnd; ++at)
+        offsets.push_back(at);
+    const std::size_t pixelBytes = file.size() - headersEnd;
+    for (int i = 0; i < kPixelSamples && pixelBytes > 0; ++i)
+        offsets.push_back(headersEnd + pixelBytes * static_cast<std::size_t>(i) / kPixelSamples);
+    for (std::size_t at : offsets)
+        for (std::uint8_t value : ChangedValues(file[at])) {
+            Bytes changed = file;
+            changed[at] = value;
+            corruptions.push_back({"byte " + std::to_string(at) + " set to " + std::to_string(value), changed});
+        }
+    return corruptions;
+}
+
+// The failures that the open road may end in for a file it can open.
+bool IsOpenRoadFailure(const Failure& failure, const std::string& path, bool otaRoad)
+{
+    if (otaRoad)
+        return failure == Failure{FormatWithPath(messages::kErrorReadingFile, path), BoxStyle::Plain};
+    return failure == Failure{FormatWithPath(messages::kUnrecognizedFormat, path), BoxStyle::Plain} ||
+           failure == Failure{std::string(messages::kDimensionTooLarge), BoxStyle::Error};
+}
+
+TEST(CorruptionSweep, EveryCorruptFileEndsInAPictureOrAnExactMessage)
+{
+    const ScratchFolder folder;
+    std::vector<SampleFile> samples = SampleOtaFiles();
+    for (SampleFile& bmp : SampleBmpFiles())
+        samples.push_back(std::move(bmp));
+
+    std::size_t tried = 0, opened = 0;
+    for (const SampleFile& sample : samples) {
+        const std::string path = folder.Write(sample.name + ".pic", sample.bytes);
+        const LoadOutcome original = LoadPicture(path);
+        ASSERT_TRUE(original.Succeeded()) << sample.name << ": " << original.failure->message;
+        if (sample.picture) {
+            ASSERT_EQ(original.picture, *sample.picture) << sample.name;
+        }
+
+        for (const Corruption& corruption : CorruptionsOf(sample)) {
+            SCOPED_TRACE(sample.name + ", " + corruption.what);
+            std::filesystem::remove(path);  // emptying a file in place would flush it to disk on ext4
+            folder.Write(sample.name + ".pic", corruption.bytes);
+            const LoadOutcome first = LoadPicture(path);
+            const LoadOutcome second = LoadPicture(path);
+            EXPECT_EQ(first.failure, second.failure);
+            EXPECT_EQ(first.picture, second.picture);
+            const bool otaRoad = !corruption.bytes.empty() && corruption.bytes[0] == 0;
+            if (first.Succeeded()) {
+                EXPECT_TRUE(first.picture.HasPicture());
+                EXPECT_EQ(first.loadedFromBmp, !otaRoad);
+                ++opened;
+            } else {
+                EXPECT_TRUE(IsOpenRoadFailure(*first.failure, path, otaRoad)) << first.failure->message;
+                EXPECT_FALSE(first.picture.HasPicture());
+            }
+            ++tried;
+            if (HasFailure())
+                return;
+        }
+    }
+    std::printf("corruption sweep: %zu corrupt files from %zu valid ones; %zu opened as pictures, %zu refused\n", tried,
+                samples.size(), opened, tried - opened);
+}
+
+}  // namespace

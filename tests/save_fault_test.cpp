@@ -1,0 +1,273 @@
+// Faults on the save road. Every system call that a save makes is made to fail
+// in turn, with each error it can meet, and for real on a full small file
+// system. After every fault the old file is byte for byte as before (unless
+// the new one had already replaced it whole), no temporary file remains, and
+// the outcome carries the message for the fault.
+#include "file.h"
+#include "file_test_support.h"
+#include "ota.h"
+#include "bmp_writer.h"
+#include "sample_files.h"
+#include "save_picture.h"
+#include "system_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One injected fault: the call at position `callIndex` of a save fails with
+// `error`, or (error 0) a write stores only half of what it was given.
+struct Fault {
+    std::size_t callIndex;
+    int error;
+};
+
+// Watches every call of the file layer, and makes the chosen one fail.
+class FaultInjector {
+public:
+    explicit FaultInjector(std::optional<Fault> fault) : m_fault(fault) {}
+
+    SystemCalls Calls()
+    {
+        const SystemCalls real = RealSystemCalls();
+        SystemCalls calls = real;
+        calls.open = Watch("open", real.open, -1);
+        calls.read = Watch("read", real.read, ssize_t{-1});
+        calls.fsync = Watch("fsync", real.fsync, -1);
+        calls.close = Watch("close", real.close, -1);
+        calls.flock = Watch("flock", real.flock, -1);
+        calls.fstat = Watch("fstat", real.fstat, -1);
+        calls.stat = Watch("stat", real.stat, -1);
+        calls.fchmod = Watch("fchmod", real.fchmod, -1);
+        calls.fchown = Watch("fchown", real.fchown, -1);
+        calls.readlink = Watch("readlink", real.readlink, ssize_t{-1});
+        calls.rename = Watch("rename", real.rename, -1);
+        calls.unlink = Watch("unlink", real.unlink, -1);
+        calls.getcwd = Watch("getcwd", real.getcwd, static_cast<char*>(nullptr));
+        calls.write = [this, real](int fd, const void* bytes, std::size_t count) -> ssize_t {
+            if (!Strikes("write"))
+                return real.write(fd, bytes, count);
+            if (m_fault->error == 0)
+                return real.write(fd, bytes, (count + 1) / 2);
+            errno = m_fault->error;
+            return -1;
+        };
+        return calls;
+    }
+
+    const std::vector<std::string>& Log() const { return m_log; }
+    // Whether the rename that puts the new file in place was done before the fault.
+    bool RenamedBeforeFault() const { return m_renamedBeforeFault; }
+
+private:
+    bool Strikes(const char* call)
+    {
+        const std::size_t index = m_log.size();
+        m_log.emplace_back(call);
+        const bool strikes = m_fault && index == m_fault->callIndex;
+        if (!m_fault || index < m_fault->callIndex)
+            m_renamedBeforeFault = m_renamedBeforeFault || m_log.back() == "rename";
+        return strikes;
+    }
+
+    template <typename Result, typename... Args>
+    std::function<Result(Args...)> Watch(const char* call, std::function<Result(Args...)> real, Result failure)
+    {
+        return [this, call, real, failure](Args... args) -> Result {
+            if (!Strikes(call))
+                return real(args...);
+            errno = m_fault->error;
+            return failure;
+        };
+    }
+
+    std::optional<Fault> m_fault;
+    std::vector<std::string> m_log;
+    bool m_renamedBeforeFault = false;
+};
+
+// The errors each call can meet on a real system; 0 is a short write.
+const std::map<std::string, std::vector<int>> kErrorsByCall{
+    {"open", {EMFILE, ENOSPC, EACCES, EIO}}, {"write", {ENOSPC, EDQUOT, EIO, EFBIG, 0}},
+    {"fsync", {EIO, ENOSPC}},                {"close", {EIO, ENOSPC}},
+    {"rename", {EIO, ENOSPC, EXDEV}},        {"flock", {EWOULDBLOCK, ENOLCK}},
+    {"fstat", {EIO}},                        {"stat", {EIO, EACCES}},
+    {"fchmod", {EPERM, EIO}},                {"fchown", {EPERM}},
+    {"readlink", {EIO}},                     {"getcwd", {ENOENT}},
+};
+
+// The file error shown for a system error, "%1" standing for the full path.
+const std::map<int, std::string> kFileErrorTexts{
+    {ENOSPC, "Disk full while accessing %1."},
+    {EDQUOT, "Disk full while accessing %1."},
+    {EFBIG, "Disk full while accessing %1."},
+    {EIO, "A hardware error occurred while accessing %1."},
+    {EMFILE, "Too many files are open to open %1."},
+    {EACCES, "Access to %1 was denied."},
+    {EPERM, "Access to %1 was denied."},
+    {ENOLCK, "A locked part of %1 could not be accessed."},
+    {EWOULDBLOCK, "%1 is in use by another program."},
+    {ENOENT, "%1 was not found."},
+    {EXDEV, "An unexpected error occurred while accessing %1."},
+};
+
+std::string FileErrorText(int error, const std::string& path)
+{
+    std::string text = kFileErrorTexts.at(error);
+    return text.replace(text.find("%1"), 2, path);
+}
+
+struct SaveCase {
+    const char* name;
+    bool asOta;
+    bool replacesAFile;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EveryCallOfASave : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
+{
+    const SaveCase& c = GetParam();
+    const ScratchFolder folder;
+    const std::string target = folder / (c.asOta ? "picture.ota" : "picture.bmp");
+    const CBitmap picture = SamplePicture(72, 14);
+    const Bytes newBytes = PictureFileBytes(picture, c.asOta);
+    const Bytes oldBytes = {'o', 'l', 'd'};
+
+    const auto prepare = [&] {
+        std::filesystem::remove(target);
+        if (c.replacesAFile)
+            folder.Write(std::filesystem::path(target).filename(), oldBytes);
+    };
+    prepare();
+    FaultInjector watcher(std::nullopt);
+    {
+        const ScopedSystemCalls scoped(watcher.Calls());
+        ASSERT_EQ(SavePicture(picture, target, c.asOta), std::nullopt);
+    }
+    const std::vector<std::string> steps = watcher.Log();
+    ASSERT_EQ(ReadAll(target), newBytes);
+
+    int tried = 0;
+    for (std::size_t step = 0; step < steps.size(); ++step)
+        for (int error : kErrorsByCall.at(steps[step])) {
+            if (error == 0 && steps[step] != "write")
+                continue;
+            SCOPED_TRACE("call " + std::to_string(step) + " (" + steps[step] + ") fails with " +
+                         (error ? std::strerror(error) : "a short write"));
+            prepare();
+            FaultInjector injector(Fault{step, error});
+            std::optional<Failure> failure;
+            {
+                const ScopedSystemCalls scoped(injector.Calls());
+                failure = SavePicture(picture, target, c.asOta);
+            }
+            EXPECT_EQ(folder.Entries().size(), c.replacesAFile || !failure || injector.RenamedBeforeFault() ? 1u : 0u)
+                << "only the target may be in the folder";
+            if (!failure || injector.RenamedBeforeFault()) {
+                EXPECT_EQ(ReadAll(target), newBytes) << "the new file is complete";
+            } else if (c.replacesAFile) {
+                EXPECT_EQ(ReadAll(target), oldBytes) << "the old file is kept";
+            }
+            if (failure) {
+                EXPECT_EQ(failure->style, BoxStyle::Error);
+                const std::vector<std::string> allowed{
+                    std::string(messages::kCannotCreateFile),
+                    error ? FileErrorText(error, target) : "",
+                    error ? FileErrorText(error, folder.Path()) : "",
+                };
+                EXPECT_NE(std::find(allowed.begin(), allowed.end(), failure->message), allowed.end())
+                    << failure->message;
+            }
+            if (error == 0 || steps[step] == "fchown") {
+                EXPECT_EQ(failure, std::nullopt) << "a short write or a failed change of owner is no failure";
+            }
+            if (steps[step] == "write" && error != 0) {
+                EXPECT_NE(failure, std::nullopt) << "a failed write is never a success";
+            }
+            if (testing::Test::HasFailure())
+                return;
+            ++tried;
+        }
+    std::string calls;
+    for (const std::string& step : steps)
+        calls += " " + step;
+    std::printf("save faults (%s): %d faults over the %zu calls of a save (%s), every one survived\n", c.name, tried,
+                steps.size(), calls.c_str() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EveryCallOfASave,
+                         testing::Values(SaveCase{"OtaOverAFile", true, true}, SaveCase{"BmpOverAFile", false, true},
+                                         SaveCase{"OtaAsANewFile", true, false}, SaveCase{"BmpAsANewFile", false, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A small file system that fills up for real.
+class FullFileSystem : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (mount("tmpfs", m_folder.Path().c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << "); needs root";
+        m_mounted = true;
+    }
+    void TearDown() override
+    {
+        if (m_mounted)
+            umount2(m_folder.Path().c_str(), MNT_DETACH);
+    }
+
+    ScratchFolder m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(FullFileSystem, ASaveThatDoesNotFitKeepsTheOldFile)
+{
+    const std::string target = m_folder / "picture.ota";
+    const Bytes oldBytes = EncodeOta(SamplePicture(13, 7));
+    const CBitmap large = SamplePicture(255, 255);
+    int tried = 0, refused = 0;
+    // Fill the rest of the file system to many levels, so the save runs out
+    // of room at different points; each save either fits or keeps the old file.
+    for (std::size_t filler = 0; filler <= 64 * 1024; filler += 2048) {
+        SCOPED_TRACE("filler of " + std::to_string(filler) + " bytes");
+        std::filesystem::remove(m_folder / "filler");
+        m_folder.Write("picture.ota", oldBytes);
+        m_folder.Write("filler", Bytes(filler, 0xAA));
+        for (bool asOta : {true, false}) {
+            const Bytes newBytes = PictureFileBytes(large, asOta);
+            const std::optional<Failure> failure = SavePicture(large, target, asOta);
+            if (failure) {
+                EXPECT_EQ(*failure, (Failure{FileErrorText(ENOSPC, target), BoxStyle::Error}));
+                EXPECT_EQ(ReadAll(target), oldBytes);
+                ++refused;
+            } else {
+                EXPECT_EQ(ReadAll(target), newBytes);
+                m_folder.Write("picture.ota", oldBytes);
+            }
+            EXPECT_EQ(m_folder.Entries(), (std::set<std::string>{"filler", "picture.ota"}));
+            ++tried;
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(refused, 0) << "the file system never filled up";
+    std::printf("full file system: %d saves tried, %d refused for want of room, old file kept each time\n", tried,
+                refused);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "bmp_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -17,8 +18,11 @@ void PutLe32(std::uint8_t* at, std::uint32_t value)
     PutLe16(at + 2, value >> 16);
 }
 
-// Eight packed pixels (1 = black) as 24 bytes of blue-green-red.
-using PixelGroup = std::array<std::uint8_t, 24>;
+// Eight packed pixels (1 = black) as 24 bytes of blue-green-red, one entry
+// per value of the byte; entries are 32 bytes apart so a lookup is a shift.
+struct alignas(32) PixelGroup {
+    std::array<std::uint8_t, 24> bytes;
+};
 constexpr std::array<PixelGroup, 256> MakeExpansionTable()
 {
     std::array<PixelGroup, 256> table{};
@@ -26,22 +30,44 @@ constexpr std::array<PixelGroup, 256> MakeExpansionTable()
         for (unsigned i = 0; i < 8; ++i) {
             const bool black = (bits & (0x80u >> i)) != 0;
             for (unsigned c = 0; c < 3; ++c)
-                table[bits][3 * i + c] = black ? 0x00 : 0xFF;
+                table[bits].bytes[3 * i + c] = black ? 0x00 : 0xFF;
         }
     return table;
 }
 constexpr auto kExpansion = MakeExpansionTable();
 
-// The eight pixels that start at bit `bitIndex` of the packed pixels; bits
-// past the end read as 0.
-std::uint8_t EightPixelsAt(std::span<const std::uint8_t> bits, std::size_t bitIndex)
+void ExpandGroup(std::uint8_t* out, unsigned eightPixels, std::size_t bytes = 24)
 {
-    const std::size_t byte = bitIndex / 8;
-    const unsigned shift = static_cast<unsigned>(bitIndex % 8);
-    unsigned pair = static_cast<unsigned>(bits[byte]) << 8;
-    if (byte + 1 < bits.size())
-        pair |= bits[byte + 1];
-    return static_cast<std::uint8_t>(pair >> (8 - shift));
+    std::memcpy(out, kExpansion[eightPixels & 0xFF].bytes.data(), bytes);
+}
+
+std::uint64_t LoadBigEndian64(const std::uint8_t* at)
+{
+    // Spelled out so that compilers make it one load and a byte swap.
+    return std::uint64_t{at[0]} << 56 | std::uint64_t{at[1]} << 48 | std::uint64_t{at[2]} << 40 |
+           std::uint64_t{at[3]} << 32 | std::uint64_t{at[4]} << 24 | std::uint64_t{at[5]} << 16 |
+           std::uint64_t{at[6]} << 8 | std::uint64_t{at[7]};
+}
+
+// One row of `width` pixels that starts at bit `shift` of `in`, written to
+// `out` without touching the bytes after its last pixel.
+void ExpandRow(std::uint8_t* out, const std::uint8_t* in, unsigned shift, std::size_t width)
+{
+    const std::size_t groups = width / 8;
+    std::size_t group = 0;
+    // Seven groups from one 64-bit read: 56 pixels plus at most 7 of shift.
+    for (; group + 7 <= groups; group += 7) {
+        const std::uint64_t pixels = LoadBigEndian64(in + group) << shift;
+#pragma GCC unroll 7
+        for (std::size_t i = 0; i < 7; ++i)
+            ExpandGroup(out + 24 * (group + i), static_cast<unsigned>(pixels >> (56 - 8 * i)));
+    }
+    auto eightPixelsAt = [&](std::size_t at) {
+        return (static_cast<unsigned>(in[at]) << 8 | in[at + 1]) >> (8 - shift);
+    };
+    for (; group < groups; ++group)
+        ExpandGroup(out + 24 * group, eightPixelsAt(group));
+    ExpandGroup(out + 24 * groups, eightPixelsAt(groups), 3 * (width % 8));
 }
 
 void WriteHeaders(std::uint8_t* file, int width, int height)
@@ -68,17 +94,15 @@ std::vector<std::uint8_t> EncodeBmp(const CBitmap& picture)
     WriteHeaders(file.data(), width, height);
 
     const std::size_t rowBytes = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
-    const std::size_t pixelBytes = 3 * static_cast<std::size_t>(width);
-    const auto bits = picture.Bits();
-    // Whole groups of eight are expanded through the table into a scratch row
-    // that has room for one group past the last pixel; padding stays zero.
-    std::array<std::uint8_t, 3 * (CBitmap::kMaxSide + 8)> row{};
-    for (int y = 0; y < height; ++y) {
+    // The packed pixels with zeros past the end, so that reads of whole bytes
+    // beyond the last pixel stay inside.
+    std::array<std::uint8_t, PackedByteCount(CBitmap::kMaxSide, CBitmap::kMaxSide) + 8> bits{};
+    std::copy(picture.Bits().begin(), picture.Bits().end(), bits.begin());
+    // Bottom row first: the file is written from its start to its end.
+    for (int y = height - 1; y >= 0; --y) {
         const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (std::size_t x = 0; x < static_cast<std::size_t>(width); x += 8)
-            std::memcpy(row.data() + 3 * x, kExpansion[EightPixelsAt(bits, first + x)].data(), 24);
         std::uint8_t* out = file.data() + kBmpHeadersSize + static_cast<std::size_t>(height - 1 - y) * rowBytes;
-        std::memcpy(out, row.data(), pixelBytes);
+        ExpandRow(out, bits.data() + first / 8, static_cast<unsigned>(first % 8), static_cast<std::size_t>(width));
     }
     return file;
 }

@@ -31,6 +31,6 @@ std::vector<std::uint8_t> EncodeOta(const CBitmap& picture)
     file[1] = static_cast<std::uint8_t>(picture.Width());
     file[2] = static_cast<std::uint8_t>(picture.Height());
     file[3] = 1;
-    std::ranges::copy(picture.Bits(), file.begin() + kOtaHeaderSize);
+    std::copy(picture.Bits().begin(), picture.Bits().end(), file.begin() + kOtaHeaderSize);
     return file;
 }

@@ -1,0 +1,186 @@
+#include "converter.h"
+
+#include "open_picture.h"
+#include "properties.h"
+#include "save_picture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef MONOFRAME_VERSION
+#error "MONOFRAME_VERSION must come from the build"
+#endif
+
+namespace {
+
+constexpr std::string_view kProgram = "monoframe-convert";
+constexpr std::string_view kStandardInput = "standard input";
+constexpr std::string_view kStandardOutput = "standard output";
+
+constexpr std::string_view kHelp =
+    R"(Usage: monoframe-convert [--force] [-o OUTPUT] FILE...
+  or:  monoframe-convert --info FILE...
+Convert each FILE between the two kinds of one-bit picture: a BMP file becomes
+an OTA bitmap, an OTA bitmap becomes a 24-bit BMP file. The first byte of a
+file decides its kind, not its name; pictures are at most 255x255 pixels.
+
+The output goes beside FILE, with its extension replaced by .ota or .bmp (or
+added when it has none). An existing file is never replaced without --force.
+With FILE '-', standard input is read and the output goes to standard output
+unless -o is given.
+
+  -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output
+      --force          replace an output file that already exists
+      --info           print each picture's dimension and OTA size instead of
+                         converting; with several files, each after its name
+      --help           display this help and exit
+      --version        output version information and exit
+
+Exit status is 0 if every file succeeded, 1 if any failed, 2 on a usage error.
+)";
+
+void Report(std::string_view message)
+{
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+                 static_cast<int>(message.size()), message.data());
+}
+
+void Print(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+bool IsStandardStream(const std::string& name)
+{
+    return name == "-";
+}
+
+LoadOutcome Load(const std::string& file)
+{
+    if (IsStandardStream(file))
+        return LoadPictureFromDescriptor(STDIN_FILENO, std::string(kStandardInput));
+    return LoadPicture(file);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
+// Writes the picture where `output` says, refusing to replace a file unless
+// `force`, and never the file it was read from; the message on failure.
+std::optional<std::string> Save(const LoadOutcome& loaded, const std::string& input, const std::string& output,
+                                bool force)
+{
+    const bool asOta = loaded.loadedFromBmp;
+    std::optional<Failure> failure;
+    if (IsStandardStream(output)) {
+        failure = WritePictureToDescriptor(loaded.picture, STDOUT_FILENO, asOta, std::string(kStandardOutput));
+    } else if (Exists(output) && !IsStandardStream(input) && SameFile(input, output)) {
+        return output + " is the file being converted; it is not replaced";
+    } else if (Exists(output) && !force) {
+        return output + " exists; use --force to replace it";
+    } else {
+        failure = SavePicture(loaded.picture, output, asOta);
+    }
+    if (failure)
+        return failure->message;
+    return std::nullopt;
+}
+
+bool ConvertAll(const ConvertRequest& request)
+{
+    bool allSucceeded = true;
+    for (const std::string& input : request.files) {
+        const LoadOutcome loaded = Load(input);
+        if (!loaded.Succeeded()) {
+            Report(loaded.failure->message);
+            allSucceeded = false;
+            continue;
+        }
+        const std::string output = request.output        ? *request.output
+                                   : IsStandardStream(input) ? std::string("-")
+                                                             : OutputPathFor(input, loaded.loadedFromBmp);
+        if (const auto message = Save(loaded, input, output, request.force)) {
+            Report(*message);
+            allSucceeded = false;
+        }
+    }
+    return allSucceeded;
+}
+
+bool PrintInfoAll(const std::vector<std::string>& files)
+{
+    bool allSucceeded = true;
+    bool printedAny = false;
+    for (const std::string& input : files) {
+        const LoadOutcome loaded = Load(input);
+        if (!loaded.Succeeded()) {
+            Report(loaded.failure->message);
+            allSucceeded = false;
+            continue;
+        }
+        if (files.size() > 1) {
+            Print(printedAny ? "\n" : "");
+            Print(IsStandardStream(input) ? kStandardInput : input);
+            Print(":\n");
+        }
+        Print(PropertiesText(loaded.picture));
+        Print("\n");
+        printedAny = true;
+    }
+    return allSucceeded;
+}
+
+int FinishStandardOutput(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        Report("write error on standard output");
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+std::string OutputPathFor(const std::string& input, bool loadedFromBmp)
+{
+    return std::filesystem::path(input).replace_extension(loadedFromBmp ? ".ota" : ".bmp").string();
+}
+
+int RunConverter(const ConvertArguments& arguments)
+{
+    if (arguments.usageError) {
+        Report(*arguments.usageError);
+        std::fprintf(stderr, "Try '%.*s --help' for more information.\n", static_cast<int>(kProgram.size()),
+                     kProgram.data());
+        return 2;
+    }
+    const ConvertRequest& request = arguments.request;
+    switch (request.action) {
+    case ConvertRequest::Action::Help:
+        Print(kHelp);
+        return FinishStandardOutput(0);
+    case ConvertRequest::Action::Version:
+        Print("monoframe-convert (Monoframe) " MONOFRAME_VERSION "\n");
+        return FinishStandardOutput(0);
+    case ConvertRequest::Action::Info:
+    case ConvertRequest::Action::Convert:
+        break;
+    }
+    const bool allSucceeded =
+        request.action == ConvertRequest::Action::Info ? PrintInfoAll(request.files) : ConvertAll(request);
+    return FinishStandardOutput(allSucceeded ? 0 : 1);
+}

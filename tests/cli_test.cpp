@@ -1,0 +1,342 @@
+// monoframe-convert as a user runs it: the real binary, in a folder of its own.
+#include "bitmap.h"
+#include "bmp_writer.h"
+#include "ota.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kTryHelp = "Try 'monoframe-convert --help' for more information.\n";
+
+Bytes ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string ReadText(const fs::path& path)
+{
+    const Bytes bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A picture from rows of '#' (black) and '.' (white).
+CBitmap Picture(const std::vector<std::string>& rows)
+{
+    CBitmap picture;
+    EXPECT_TRUE(picture.CreateBitmap(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.SetPixel(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
+    return picture;
+}
+
+CBitmap RandomPicture(int width, int height)
+{
+    std::mt19937 random(static_cast<unsigned>(width * 256 + height));
+    CBitmap picture;
+    EXPECT_TRUE(picture.CreateBitmap(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, random() % 2 == 0);
+    return picture;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class Converter : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "monoframe-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        fs::create_directory(Work());
+        WriteBytes(Work() / "black-ends.ota", kBlackEndsOta);
+        WriteBytes(Work() / "logo.bmp", EncodeBmp(m_logo));
+    }
+
+    void TearDown() override { fs::remove_all(m_root); }
+
+    fs::path Work() const { return m_root / "work"; }
+
+    // Runs the converter in Work() with `input` on its standard input and its
+    // standard output going to `stdoutPath` (a file of ours when empty).
+    Outcome Run(const std::vector<std::string>& arguments, const Bytes& input = {}, fs::path stdoutPath = {})
+    {
+        const fs::path in = m_root / "stdin";
+        const fs::path out = stdoutPath.empty() ? m_root / "stdout" : stdoutPath;
+        const fs::path err = m_root / "stderr";
+        WriteBytes(in, input);
+        std::vector<char*> argv{const_cast<char*>(MONOFRAME_CONVERT)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool redirected = ::chdir(Work().c_str()) == 0 && Redirect(in, O_RDONLY, STDIN_FILENO) &&
+                                    Redirect(out, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO) &&
+                                    Redirect(err, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+            if (redirected)
+                ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "the converter ended by a signal";
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutPath.empty() ? ReadText(out) : "",
+                ReadText(err)};
+    }
+
+    static bool Redirect(const fs::path& path, int flags, int fd)
+    {
+        const int opened = ::open(path.c_str(), flags, 0644);
+        return opened >= 0 && ::dup2(opened, fd) == fd;
+    }
+
+    static inline const Bytes kBlackEndsOta{0x00, 0x08, 0x01, 0x01, 0x81};
+    const CBitmap m_logo = RandomPicture(72, 14);
+    fs::path m_root;
+};
+
+std::string AsText(const Bytes& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(Converter, OptionsAndExitStatuses)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;  // what standard output begins with
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "Usage: monoframe-convert [--force] [-o OUTPUT] FILE...\n", ""},
+        {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0.0.1\n", ""},
+        {{"--bogus", "logo.bmp"}, 2, "", "monoframe-convert: unrecognized option '--bogus'\n" + kTryHelp},
+        {{"-x"}, 2, "", "monoframe-convert: invalid option -- 'x'\n" + kTryHelp},
+        {{"logo.bmp", "-o"}, 2, "", "monoframe-convert: option requires an argument -- 'o'\n" + kTryHelp},
+        {{"-o", "x.ota", "logo.bmp", "black-ends.ota"}, 2, "", "monoframe-convert: -o needs exactly one FILE\n" + kTryHelp},
+        {{}, 2, "", "monoframe-convert: missing file operand\n" + kTryHelp},
+        {{"--info", "-o", "x.ota", "logo.bmp"}, 2, "",
+         "monoframe-convert: --info writes no file; -o and --force do not apply\n" + kTryHelp},
+        {{"missing.ota"}, 1, "", "monoframe-convert: Cannot open file missing.ota.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.arguments);
+        const std::string label = testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.status, c.status) << label;
+        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << label;
+        EXPECT_EQ(run.out.empty(), c.out.empty()) << label;
+        EXPECT_EQ(run.err, c.err) << label;
+    }
+    // No run above was allowed to write a file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work()), {}), 2);
+}
+
+TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
+{
+    WriteBytes(Work() / "bad.ota", {0x00, 0x00, 0x01, 0x01});
+    const Outcome run = Run({"missing.bmp", "black-ends.ota", "bad.ota", "logo.bmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "monoframe-convert: Cannot open file missing.bmp.\n"
+              "monoframe-convert: Error reading file bad.ota.\n");
+    EXPECT_EQ(ReadBytes(Work() / "black-ends.bmp"), EncodeBmp(Picture({"#......#"})));
+    EXPECT_EQ(ReadBytes(Work() / "logo.ota"), EncodeOta(m_logo));
+    EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
+    EXPECT_FALSE(fs::exists(Work() / "missing.ota"));
+}
+
+TEST_F(Converter, ReplacesAnExistingFileOnlyWithForce)
+{
+    const Bytes old{'o', 'l', 'd'};
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"logo.bmp"}, std::vector<std::string>{"logo.bmp", "-o", "logo.ota"}}) {
+        WriteBytes(Work() / "logo.ota", old);
+        const Outcome refused = Run(arguments);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "monoframe-convert: logo.ota exists; use --force to replace it\n");
+        EXPECT_EQ(ReadBytes(Work() / "logo.ota"), old);
+
+        std::vector<std::string> forced = arguments;
+        forced.push_back("--force");
+        const Outcome replaced = Run(forced);
+        EXPECT_EQ(replaced.status, 0);
+        EXPECT_EQ(replaced.err, "");
+        EXPECT_EQ(ReadBytes(Work() / "logo.ota"), EncodeOta(m_logo));
+    }
+}
+
+TEST_F(Converter, NeverReplacesTheFileItConverts)
+{
+    // A BMP file named .ota would be converted onto itself.
+    const Bytes bmp = EncodeBmp(m_logo);
+    WriteBytes(Work() / "misnamed.ota", bmp);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--force", "misnamed.ota"},
+          std::vector<std::string>{"--force", "-o", "misnamed.ota", "misnamed.ota"}}) {
+        const Outcome run = Run(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "monoframe-convert: misnamed.ota is the file being converted; it is not replaced\n");
+        EXPECT_EQ(ReadBytes(Work() / "misnamed.ota"), bmp);
+    }
+}
+
+TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
+{
+    const std::string blackEndsBmp = AsText(EncodeBmp(Picture({"#......#"})));
+    struct Case {
+        std::vector<std::string> arguments;
+        Bytes input;
+        std::string out;
+        const char* file;  // the file that must hold `out` instead, if any
+    };
+    const std::vector<Case> cases = {
+        {{"-", "-o", "-"}, kBlackEndsOta, blackEndsBmp, nullptr},
+        {{"-"}, kBlackEndsOta, blackEndsBmp, nullptr},
+        {{"black-ends.ota", "-o", "-"}, {}, blackEndsBmp, nullptr},
+        {{"-", "-o", "piped.bmp"}, kBlackEndsOta, blackEndsBmp, "piped.bmp"},
+        {{"-"}, EncodeBmp(m_logo), AsText(EncodeOta(m_logo)), nullptr},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.arguments, c.input);
+        const std::string label = testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.status, 0) << label;
+        EXPECT_EQ(run.err, "") << label;
+        if (c.file) {
+            EXPECT_EQ(run.out, "") << label;
+            EXPECT_EQ(AsText(ReadBytes(Work() / c.file)), c.out) << label;
+        } else {
+            EXPECT_EQ(run.out, c.out) << label;
+        }
+    }
+    const Outcome empty = Run({"-"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err.rfind("monoframe-convert: ", 0), 0u) << empty.err;
+}
+
+TEST_F(Converter, ReportsAFullStandardOutput)
+{
+    const Outcome info = Run({"--info", "black-ends.ota"}, {}, "/dev/full");
+    EXPECT_EQ(info.status, 1);
+    EXPECT_EQ(info.err, "monoframe-convert: write error on standard output\n");
+
+    const Outcome picture = Run({"black-ends.ota", "-o", "-"}, {}, "/dev/full");
+    EXPECT_EQ(picture.status, 1);
+    EXPECT_EQ(picture.err.rfind("monoframe-convert: ", 0), 0u) << picture.err;
+}
+
+TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
+{
+    const Outcome single = Run({"--info", "logo.bmp"});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.out, "Dimension: 72x14\nSize: 130 bytes\n");
+    EXPECT_EQ(single.err, "");
+
+    const Outcome several = Run({"--info", "black-ends.ota", "missing.ota", "logo.bmp", "-"}, kBlackEndsOta);
+    EXPECT_EQ(several.status, 1);
+    EXPECT_EQ(several.out,
+              "black-ends.ota:\nDimension: 8x1\nSize: 5 bytes\n\n"
+              "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\n\n"
+              "standard input:\nDimension: 8x1\nSize: 5 bytes\n");
+    EXPECT_EQ(several.err, "monoframe-convert: Cannot open file missing.ota.\n");
+}
+
+TEST_F(Converter, RoundTripKeepsTheBytes)
+{
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{13, 7}, std::pair{72, 14}, std::pair{255, 255}}) {
+        const CBitmap picture = RandomPicture(width, height);
+        WriteBytes(Work() / "trip.bmp", EncodeBmp(picture));
+        ASSERT_EQ(Run({"trip.bmp", "-o", "first.ota"}).status, 0);
+        ASSERT_EQ(Run({"first.ota", "-o", "second.bmp"}).status, 0);
+        ASSERT_EQ(Run({"second.bmp", "-o", "second.ota"}).status, 0);
+        const std::string label = std::to_string(width) + "x" + std::to_string(height);
+        EXPECT_EQ(ReadBytes(Work() / "first.ota"), EncodeOta(picture)) << label;
+        EXPECT_EQ(ReadBytes(Work() / "second.bmp"), EncodeBmp(picture)) << label;
+        EXPECT_EQ(ReadBytes(Work() / "second.ota"), ReadBytes(Work() / "first.ota")) << label;
+        for (const char* file : {"trip.bmp", "first.ota", "second.bmp", "second.ota"})
+            fs::remove(Work() / file);
+    }
+}
+
+TEST_F(Converter, TurnsPicturesIntoTheirOtaBytesAndBack)
+{
+    struct Vector {
+        std::vector<std::string> rows;
+        Bytes ota;
+    };
+    const std::vector<Vector> vectors = {
+        {{"#......#"}, {0x00, 0x08, 0x01, 0x01, 0x81}},
+        {{"#"}, {0x00, 0x01, 0x01, 0x01, 0x80}},
+        {{"...", "#..", "..#"}, {0x00, 0x03, 0x03, 0x01, 0x10, 0x80}},
+        {{"#.#", "..."}, {0x00, 0x03, 0x02, 0x01, 0xA0}},
+    };
+    for (const Vector& v : vectors) {
+        const CBitmap picture = Picture(v.rows);
+        WriteBytes(Work() / "vector.bmp", EncodeBmp(picture));
+        WriteBytes(Work() / "vector.ota", v.ota);
+        ASSERT_EQ(Run({"vector.bmp", "-o", "from-bmp.ota"}).status, 0);
+        ASSERT_EQ(Run({"vector.ota", "-o", "from-ota.bmp"}).status, 0);
+        EXPECT_EQ(ReadBytes(Work() / "from-bmp.ota"), v.ota) << v.rows[0];
+        EXPECT_EQ(ReadBytes(Work() / "from-ota.bmp"), EncodeBmp(picture)) << v.rows[0];
+        for (const char* file : {"vector.bmp", "vector.ota", "from-bmp.ota", "from-ota.bmp"})
+            fs::remove(Work() / file);
+    }
+
+    // A header alone is a white picture; surplus bytes and the low bits after
+    // the last pixel are dropped.
+    for (const Bytes& file : {Bytes{0x00, 0x08, 0x01, 0x01}, Bytes{0x00, 0x08, 0x01, 0x01, 0x00, 0xFF}}) {
+        WriteBytes(Work() / "short.ota", file);
+        ASSERT_EQ(Run({"--force", "short.ota"}).status, 0);
+        ASSERT_EQ(Run({"--force", "short.bmp"}).status, 0);
+        EXPECT_EQ(ReadBytes(Work() / "short.ota"), (Bytes{0x00, 0x08, 0x01, 0x01, 0x00}));
+    }
+    WriteBytes(Work() / "low-bits.ota", {0x00, 0x03, 0x02, 0x01, 0xA3});
+    ASSERT_EQ(Run({"low-bits.ota", "-o", "-"}).status, 0);
+    EXPECT_EQ(Run({"low-bits.ota", "-o", "-"}).out, AsText(EncodeBmp(Picture({"#.#", "..."}))));
+}
+
+TEST_F(Converter, RefusesBadHeadersWithTheirMessage)
+{
+    for (const Bytes& file : {Bytes{0x00}, Bytes{0x00, 0x08, 0x01}, Bytes{0x00, 0x00, 0x01, 0x01},
+                              Bytes{0x00, 0x08, 0x00, 0x01}, Bytes{0x00, 0x08, 0x01, 0x02}}) {
+        WriteBytes(Work() / "bad.ota", file);
+        const Outcome run = Run({"bad.ota"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "monoframe-convert: Error reading file bad.ota.\n") << testing::PrintToString(file);
+        EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
+    }
+}
+
+}  // namespace

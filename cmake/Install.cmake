@@ -1,0 +1,43 @@
+# What `cmake --install` and the Debian package put on a machine: the two
+# programs, and the desktop entry, the file type, the icons, the AppStream
+# metainfo and the man pages in their standard places.
+include(GNUInstallDirs)
+
+foreach(program monoframe monoframe-convert)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# The desktop entry (starting "monoframe" from the PATH), the file type and
+# the icons come from the same code that registers the program at start-up.
+set(desktop_share ${CMAKE_BINARY_DIR}/desktop-share)
+add_custom_command(
+  OUTPUT ${desktop_share}/applications/monoframe.desktop
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${desktop_share}
+  COMMAND monoframe_write_desktop_files ${desktop_share}
+  DEPENDS monoframe_write_desktop_files
+  VERBATIM)
+add_custom_target(monoframe_desktop_files ALL DEPENDS ${desktop_share}/applications/monoframe.desktop)
+install(DIRECTORY ${desktop_share}/ DESTINATION ${CMAKE_INSTALL_DATADIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/res/org.example.monoframe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/res/monoframe.1 ${PROJECT_SOURCE_DIR}/res/monoframe-convert.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_PACKAGE_NAME monoframe)
+set(CPACK_PACKAGE_VENDOR "The Monoframe developers")
+set(CPACK_PACKAGE_CONTACT "The Monoframe developers <monoframe@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "view one-bit phone pictures and convert them between OTA and BMP")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Monoframe opens the small one-bit pictures that mobile phones exchange in text messages, from an OTA bitmap (.ota) or a BMP file, shows it, and saves it converted to the other kind. monoframe-convert does the same without a window.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The libraries the programs link come from dpkg-shlibdeps; the start-up
+# registration runs the desktop's cache tools.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, desktop-file-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)

@@ -1,0 +1,95 @@
+#include "hicolor_icons.h"
+#include "images.h"
+
+#include "monoframe_16.xpm"
+#include "monoframe_32.xpm"
+#include "monoframe_48.xpm"
+#include "ota_document_16.xpm"
+#include "ota_document_32.xpm"
+#include "ota_document_48.xpm"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::string SourceFile(const std::string& name)
+{
+    std::ifstream in(std::string(MONOFRAME_SOURCE_DIR) + "/res/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The theme files must show exactly the images the windows show: the PNG
+// files are checked against wxWidgets' own reading of the XPM sources.
+TEST(HicolorIcons, AreTheProgramsOwnImages)
+{
+    const std::map<std::string, const char* const*> pngSources = {
+        {"16x16/apps/monoframe.png", monoframe_16_xpm},
+        {"32x32/apps/monoframe.png", monoframe_32_xpm},
+        {"48x48/apps/monoframe.png", monoframe_48_xpm},
+        {"16x16/mimetypes/image-x-ota.png", ota_document_16_xpm},
+        {"32x32/mimetypes/image-x-ota.png", ota_document_32_xpm},
+        {"48x48/mimetypes/image-x-ota.png", ota_document_48_xpm},
+    };
+    const std::map<std::string, std::string> svgSources = {
+        {"scalable/apps/monoframe.svg", "monoframe.svg"},
+        {"scalable/mimetypes/image-x-ota.svg", "ota_document.svg"},
+    };
+    std::size_t seen = 0;
+    for (const IconFile& icon : HicolorIconFiles()) {
+        SCOPED_TRACE(icon.path);
+        if (auto svg = svgSources.find(icon.path); svg != svgSources.end()) {
+            EXPECT_EQ(icon.bytes, SourceFile(svg->second));
+            ++seen;
+            continue;
+        }
+        auto source = pngSources.find(icon.path);
+        ASSERT_NE(source, pngSources.end()) << "unexpected icon file";
+        ++seen;
+        wxMemoryInputStream stream(icon.bytes.data(), icon.bytes.size());
+        wxImage png(stream, wxBITMAP_TYPE_PNG);
+        wxImage xpm(source->second);
+        ASSERT_TRUE(png.IsOk());
+        ASSERT_EQ(png.GetSize(), xpm.GetSize());
+        ASSERT_TRUE(png.HasAlpha());
+        int differences = 0;
+        for (int y = 0; y < xpm.GetHeight(); ++y)
+            for (int x = 0; x < xpm.GetWidth(); ++x) {
+                const bool transparent = xpm.IsTransparent(x, y);
+                differences += transparent != (png.GetAlpha(x, y) == 0);
+                if (!transparent)
+                    differences += png.GetAlpha(x, y) != 255 || png.GetRed(x, y) != xpm.GetRed(x, y) ||
+                                   png.GetGreen(x, y) != xpm.GetGreen(x, y) || png.GetBlue(x, y) != xpm.GetBlue(x, y);
+            }
+        EXPECT_EQ(differences, 0);
+    }
+    EXPECT_EQ(seen, pngSources.size() + svgSources.size());
+}
+
+TEST(Images, ComeInTheSizesTheWindowsUse)
+{
+    const wxBitmap strip = ToolbarStrip();
+    ASSERT_EQ(strip.GetSize(), wxSize(80, 16));
+    const wxImage cells = strip.ConvertToImage();
+    for (int cell = 0; cell < 5; ++cell) {
+        SCOPED_TRACE(cell);
+        // Every image stands on pure green, the strip's transparent colour.
+        EXPECT_EQ(wxColour(cells.GetRed(16 * cell, 15), cells.GetGreen(16 * cell, 15), cells.GetBlue(16 * cell, 15)),
+                  wxColour(0, 255, 0));
+    }
+    for (const wxIconBundle& bundle : {ApplicationIcons(), DocumentIcons()}) {
+        ASSERT_EQ(bundle.GetIconCount(), 3u);
+        for (int side : {16, 32, 48})
+            EXPECT_EQ(bundle.GetIcon(side, wxIconBundle::FALLBACK_NONE).GetSize(), wxSize(side, side));
+    }
+}
+
+}  // namespace

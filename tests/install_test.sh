@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what arrives there
+# with the desktop's own validators. Arguments: the build folder, then the
+# programs that must be installed.
+set -euo pipefail
+build=$1
+shift
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+
+for program in "$@"; do
+  [ -n "$program" ] || continue
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+done
+share=$prefix/share
+for file in applications/monoframe.desktop mime/packages/monoframe.xml metainfo/org.example.monoframe.metainfo.xml \
+            man/man1/monoframe.1 man/man1/monoframe-convert.1 \
+            icons/hicolor/{16x16,32x32,48x48}/{apps/monoframe,mimetypes/image-x-ota}.png \
+            icons/hicolor/scalable/{apps/monoframe,mimetypes/image-x-ota}.svg; do
+  [ -s "$share/$file" ] || fail "share/$file is not installed"
+done
+
+grep -qx 'Exec=monoframe %f' "$share/applications/monoframe.desktop" || fail "the installed entry does not start monoframe from the PATH"
+desktop-file-validate "$share/applications/monoframe.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$share/metainfo/org.example.monoframe.metainfo.xml" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
+for page in "$share"/man/man1/*.1; do
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 > /dev/null)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+done
+
+# The installed type is the desktop's once its database is built.
+update-mime-database "$share/mime"
+touch "$prefix/picture.ota"
+type=$(XDG_DATA_HOME="$prefix/none" XDG_DATA_DIRS="$share:/usr/share" xdg-mime query filetype "$prefix/picture.ota")
+[ "$type" = image/x-ota ] || fail "an installed .ota file is $type"
+
+if [ -x "$prefix/bin/monoframe-convert" ]; then
+  "$prefix/bin/monoframe-convert" --version | grep -q '1\.0' || fail "monoframe-convert --version"
+fi
+echo "installed and valid"

@@ -16,13 +16,15 @@ function(monoframe_warnings target)
   endif()
 endfunction()
 
-# add_monoframe_test(NAME SOURCES... [LIBS lib...]): one GoogleTest program, registered with CTest.
+# add_monoframe_test(NAME SOURCES... [LIBS lib...] [PROPERTIES prop value...]): one GoogleTest
+# program, registered with CTest.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(add_monoframe_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   monoframe_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "MONOFRAME_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "MONOFRAME_BUILD_DIR=${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
 endfunction()

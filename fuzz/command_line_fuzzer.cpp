@@ -24,7 +24,7 @@ std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size)
 
 bool IsSwitch(const std::string& argument)
 {
-    return !argument.empty() && (argument[0] == '-' || argument[0] == '/');
+    return argument.starts_with('-') || (argument.starts_with('/') && argument.find('/', 1) == std::string::npos);
 }
 
 }  // namespace

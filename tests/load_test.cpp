@@ -1,7 +1,9 @@
 // The converter under load: ten thousand files in one run, and two converters
 // replacing the same output at once while a reader watches it.
 #include "bmp_writer.h"
+#include "file_test_support.h"
 #include "ota.h"
+#include "register_file_type.h"
 #include "sample_files.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +29,6 @@ extern char** environ;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
 fs::path Converter()
@@ -60,15 +62,9 @@ int WaitForExit(pid_t pid)
     return WEXITSTATUS(status);
 }
 
-Bytes ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::string ReadText(const fs::path& path)
 {
-    const Bytes bytes = ReadFile(path);
+    const Bytes bytes = ReadAll(path);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -86,15 +82,8 @@ std::vector<fs::path> FolderEntries(const fs::path& folder)
 
 class ConverterLoad : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "monoframe-load-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    fs::path m_folder;
+    const ScratchFolder m_scratch;
+    const fs::path m_folder = m_scratch.Path();
 };
 
 TEST_F(ConverterLoad, ConvertsTenThousandFilesInOneRun)
@@ -121,11 +110,12 @@ TEST_F(ConverterLoad, ConvertsTenThousandFilesInOneRun)
     for (int i = 0; i < kFiles; ++i) {
         fs::path output = arguments[static_cast<std::size_t>(i)];
         output.replace_extension(i % 5 == 0 ? ".ota" : ".bmp");
-        ASSERT_EQ(ReadFile(output), expected[static_cast<std::size_t>(i)]) << output;
+        ASSERT_EQ(ReadAll(output), expected[static_cast<std::size_t>(i)]) << output;
         ++converted;
     }
     EXPECT_EQ(FolderEntries(m_folder).size(), 2u * kFiles + 1) << "no other file left behind";
-    std::printf("converter load: %d files converted in one run in %.2f s\n", converted, took.count());
+    if (!HasFailure())
+        std::printf("converter load: %d files converted in one run in %.2f s\n", converted, took.count());
 }
 
 TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
@@ -149,7 +139,7 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
     std::atomic<int> torn = 0, reads = 0;
     std::thread reader([&] {
         while (!done) {
-            const Bytes seen = ReadFile(output);
+            const Bytes seen = ReadAll(output);
             if (!seen.empty() && seen != firstOta && seen != secondOta)
                 ++torn;
             ++reads;
@@ -169,15 +159,91 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
                 << "round " << round << ": exit " << status << ", " << text;
         }
         bothSaved += statusA == 0 && statusB == 0;
-        const Bytes survivor = ReadFile(output);
+        const Bytes survivor = ReadAll(output);
         EXPECT_TRUE(survivor == firstOta || survivor == secondOta) << "round " << round << ": " << survivor.size() << " bytes";
         EXPECT_EQ(FolderEntries(output.parent_path()).size(), 1u) << "round " << round << ": a temporary file was left";
     }
     done = true;
     reader.join();
     EXPECT_EQ(torn, 0);
-    std::printf("concurrent converters: %d rounds, both saved in %d, %d reads of the output, %d torn\n", kRounds,
-                bothSaved, reads.load(), torn.load());
+    if (!HasFailure())
+        std::printf("concurrent converters: %d rounds, both saved in %d, %d reads of the output, %d torn\n",
+                    kRounds, bothSaved, reads.load(), torn.load());
+}
+
+// Every file below `root` by its path under `root`, with its content.
+std::map<std::string, Bytes> Tree(const fs::path& root)
+{
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = ReadAll(entry.path());
+    return files;
+}
+
+RegistrationPlaces PlacesUnder(const fs::path& root)
+{
+    return {"/opt/monoframe/bin/monoframe", (root / "data").string(), (root / "config").string()};
+}
+
+TEST(RegistrationLoad, TwoStartsAtOnceLeaveTheFilesOfOne)
+{
+    constexpr int kRounds = 20;
+    const std::string otherChoices = "[Default Applications]\ntext/plain=editor.desktop\n";
+    const ScratchFolder scratch;
+    const auto prepare = [&](const fs::path& root, bool withChoices) {
+        if (withChoices) {
+            fs::create_directories(root / "config");
+            WriteFile(root / "config" / "mimeapps.list", Bytes(otherChoices.begin(), otherChoices.end()));
+        }
+    };
+    // What one registration alone writes, from nothing and over the user's
+    // own choices.
+    std::map<std::string, Bytes> alone[2];
+    for (int withChoices = 0; withChoices < 2; ++withChoices) {
+        const fs::path root = scratch / ("alone-" + std::to_string(withChoices));
+        prepare(root, withChoices);
+        ASSERT_TRUE(RegisterFileTypeAt(PlacesUnder(root)));
+        alone[withChoices] = Tree(root);
+    }
+
+    // A start that finds a file held by the other may give up (silently, as
+    // registration does); what is left must still be whole.
+    int gaveUp = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const int withChoices = round % 2;
+        const fs::path root = scratch / ("round-" + std::to_string(round));
+        prepare(root, withChoices);
+        // Both starts wait on one pipe, so they begin together.
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        pid_t starts[2];
+        for (pid_t& start : starts) {
+            start = fork();
+            ASSERT_GE(start, 0);
+            if (start == 0) {
+                char go;
+                close(gate[1]);
+                const bool waited = read(gate[0], &go, 1) == 0;
+                _exit(waited && RegisterFileTypeAt(PlacesUnder(root)) ? 0 : 1);
+            }
+        }
+        close(gate[0]);
+        close(gate[1]);
+        int succeeded = 0;
+        for (pid_t start : starts) {
+            const int status = WaitForExit(start);
+            ASSERT_TRUE(status == 0 || status == 1) << "round " << round << ": a start ended with " << status;
+            succeeded += status == 0;
+        }
+        EXPECT_GE(succeeded, 1) << "round " << round;
+        gaveUp += 2 - succeeded;
+        ASSERT_EQ(Tree(root), alone[withChoices]) << "round " << round;
+    }
+    if (!testing::Test::HasFailure())
+        std::printf("concurrent registration: %d rounds of two starts at once, each left the files of one start; "
+                    "%d starts gave up on a file the other held\n",
+                    kRounds, gaveUp);
 }
 
 }  // namespace

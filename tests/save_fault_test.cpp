@@ -1,8 +1,8 @@
 // Faults on the save road. Every system call that a save makes is made to fail
 // in turn, with each error it can meet, and for real on a full small file
 // system. After every fault the old file is byte for byte as before (unless
-// the new one had already replaced it whole), no temporary file remains, and
-// the outcome carries the message for the fault.
+// the new one had already replaced it whole), no temporary file or descriptor
+// remains, and the outcome carries the message for the fault.
 #include "file.h"
 #include "file_test_support.h"
 #include "ota.h"
@@ -44,7 +44,14 @@ public:
         calls.open = Watch("open", real.open, -1);
         calls.read = Watch("read", real.read, ssize_t{-1});
         calls.fsync = Watch("fsync", real.fsync, -1);
-        calls.close = Watch("close", real.close, -1);
+        // Linux releases the descriptor even when close reports an error.
+        calls.close = [this, real](int fd) {
+            const int result = real.close(fd);
+            if (!Strikes("close"))
+                return result;
+            errno = m_fault->error;
+            return -1;
+        };
         calls.flock = Watch("flock", real.flock, -1);
         calls.fstat = Watch("fstat", real.fstat, -1);
         calls.stat = Watch("stat", real.stat, -1);
@@ -172,11 +179,13 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
                          (error ? std::strerror(error) : "a short write"));
             prepare();
             FaultInjector injector(Fault{step, error});
+            const std::size_t descriptors = OpenDescriptorCount();
             std::optional<Failure> failure;
             {
                 const ScopedSystemCalls scoped(injector.Calls());
                 failure = SavePicture(picture, target, c.asOta);
             }
+            EXPECT_EQ(OpenDescriptorCount(), descriptors) << "every descriptor is closed";
             EXPECT_EQ(folder.Entries().size(), c.replacesAFile || !failure || injector.RenamedBeforeFault() ? 1u : 0u)
                 << "only the target may be in the folder";
             if (!failure || injector.RenamedBeforeFault()) {

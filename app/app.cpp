@@ -1,0 +1,68 @@
+#include "app.h"
+
+#include "command_line.h"
+#include "main_dlg.h"
+#include "string_table.h"
+#include "text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+std::vector<std::string> ArgumentsAfterProgramName(const wxArrayString& argv)
+{
+    std::vector<std::string> arguments;
+    for (size_t i = 1; i < argv.size(); ++i)
+        arguments.push_back(ToCorePath(argv[i]).value_or(std::string()));
+    return arguments;
+}
+
+// With MONOFRAME_EXIT_AFTER_FIRST_PAINT set, the program prints the wall-clock
+// time of the view's first paint ("first-paint SECONDS.NANOSECONDS") and ends:
+// the measuring point of the start-up benchmark.
+void ExitAfterFirstPaintIfAsked(CMainDlg& dlg)
+{
+    if (!std::getenv("MONOFRAME_EXIT_AFTER_FIRST_PAINT"))
+        return;
+    dlg.View().SetPaintObserver([&dlg, printed = false]() mutable {
+        if (printed)
+            return;
+        printed = true;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("first-paint %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        std::fflush(stdout);
+        dlg.CallAfter([&dlg] { dlg.EndModal(wxID_CANCEL); });
+    });
+}
+
+}  // namespace
+
+CApp::CApp()
+{
+    SetAppName(FromCore(kAppName));
+}
+
+bool CApp::OnInit()
+{
+    CMainDlg dlg;
+    OpenCommandLineFile(dlg, ArgumentsAfterProgramName(argv.GetArguments()));
+    ExitAfterFirstPaintIfAsked(dlg);
+    dlg.DoModal();
+    return true;
+}
+
+int CApp::OnRun()
+{
+    return 0;
+}
+
+void OpenCommandLineFile(CMainDlg& dlg, const std::vector<std::string>& arguments)
+{
+    wxTheApp->SetTopWindow(&dlg);
+    const CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
+        dlg.OpenFile(cmdInfo.m_strFileName);
+}

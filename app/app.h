@@ -1,0 +1,24 @@
+#pragma once
+
+#include <wx/app.h>
+
+#include <string>
+#include <vector>
+
+class CMainDlg;
+
+// The application object: its start runs the whole life of the program, the
+// main window included, and then the program ends.
+class CApp : public wxApp {
+public:
+    CApp();
+
+    bool OnInit() override;
+    // The main window has already run and closed in OnInit: no loop follows.
+    int OnRun() override;
+};
+
+// Start-up's steps between building the main window object and running it:
+// makes it the application's main window and opens the file that the command
+// line names, before any window exists.
+void OpenCommandLineFile(CMainDlg& dlg, const std::vector<std::string>& arguments);

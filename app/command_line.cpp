@@ -1,0 +1,64 @@
+#include "command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// On this platform an absolute path begins with '/', so a '/' introduces a
+// switch only when no further '/' follows; "-" always does.
+std::optional<std::string_view> SwitchName(std::string_view argument)
+{
+    if (argument.starts_with('-'))
+        return argument.substr(1);
+    if (argument.starts_with('/') && argument.find('/', 1) == std::string_view::npos)
+        return argument.substr(1);
+    return std::nullopt;
+}
+
+std::optional<CCommandLineInfo::ShellCommand> CommandOfSwitch(std::string_view name)
+{
+    if (name == "p")
+        return CCommandLineInfo::FilePrint;
+    if (name == "pt")
+        return CCommandLineInfo::FilePrintTo;
+    if (name == "dde")
+        return CCommandLineInfo::FileDDE;
+    constexpr std::array<std::string_view, 4> registering{"Register", "Regserver", "RegisterPerUser", "RegserverPerUser"};
+    constexpr std::array<std::string_view, 4> unregistering{"Unregister", "Unregserver", "UnregisterPerUser",
+                                                            "UnregserverPerUser"};
+    const auto matches = [name](std::string_view known) { return EqualsIgnoringCase(name, known); };
+    if (std::ranges::any_of(registering, matches))
+        return CCommandLineInfo::AppRegister;
+    if (std::ranges::any_of(unregistering, matches))
+        return CCommandLineInfo::AppUnregister;
+    return std::nullopt;
+}
+
+}  // namespace
+
+CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CCommandLineInfo info;
+    for (const std::string& argument : arguments) {
+        if (const auto name = SwitchName(argument)) {
+            if (const auto command = CommandOfSwitch(*name))
+                info.m_nShellCommand = *command;
+        } else if (info.m_strFileName.empty()) {
+            info.m_strFileName = argument;
+        }
+    }
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !info.m_strFileName.empty())
+        info.m_nShellCommand = CCommandLineInfo::FileOpen;
+    return info;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+// The string table, in UTF-8.
+inline constexpr std::string_view kAppName = "Monoframe";
+
+// The string of a resource id: the tooltips of the commands and the view's
+// hint; empty for an id without a string.
+std::string_view LoadStringResource(int id);
+
+// File-dialog filters as description and pattern pairs.
+struct FilterPair {
+    std::string_view description;
+    std::string_view pattern;
+};
+
+inline constexpr FilterPair kOpenFilters[] = {
+    {"All Formats", "*.bmp;*.ota"},
+    {"Bitmap Files (*.bmp)", "*.bmp"},
+    {"SMS Bitmap Files (*.ota)", "*.ota"},
+    {"All Files", "*.*"},
+};
+
+inline constexpr FilterPair kSaveAsOtaFilters[] = {
+    {"SMS Bitmap File (*.ota)", "*.ota"},
+    {"All Files", "*.*"},
+};
+
+inline constexpr FilterPair kSaveAsBmpFilters[] = {
+    {"Bitmap File (*.bmp)", "*.bmp"},
+    {"All Files", "*.*"},
+};
+
+inline constexpr std::string_view kPropertiesCaption = "Image Properties";
+
+// Asked before Save To replaces a file; "%s" stands for the path.
+inline constexpr std::string_view kConfirmReplace = "%s already exists.\nDo you want to replace it?";

@@ -1,0 +1,424 @@
+#include "gui_support.h"
+
+#include "app.h"
+#include "bmp_writer.h"
+#include "failure.h"
+#include "ota.h"
+#include "resource.h"
+
+#include <wx/filedlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+// Checks the real file dialog's configuration and cancels it.
+struct ShownFileDialog {
+    wxString wildcard;
+    int filterIndex = -1;
+    long style = 0;
+};
+
+class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
+public:
+    explicit ExpectFileDialog(ShownFileDialog& shown) : m_shown(&shown) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        *m_shown = {dialog->GetWildcard(), dialog->GetFilterIndex(), dialog->GetWindowStyle()};
+        return wxID_CANCEL;
+    }
+
+private:
+    ShownFileDialog* m_shown;
+};
+
+const wxString kOpenWildcard = "All Formats|*.bmp;*.ota|Bitmap Files (*.bmp)|*.bmp|SMS Bitmap Files (*.ota)|*.ota|"
+                               "All Files|*.*";
+const wxString kOtaWildcard = "SMS Bitmap File (*.ota)|*.ota|All Files|*.*";
+const wxString kBmpWildcard = "Bitmap File (*.bmp)|*.bmp|All Files|*.*";
+
+void ExpectPlainBox(const ShownBox& box, const std::string& message, wxWindow* owner)
+{
+    EXPECT_EQ(box.message, message);
+    EXPECT_EQ(box.caption, "Monoframe");
+    EXPECT_EQ(IconOf(box.style), wxICON_EXCLAMATION);
+    EXPECT_EQ(box.parent, owner);
+}
+
+// --- start-up -------------------------------------------------------------
+
+TEST_F(MainWindowTest, CommandLineFileIsOpenedBeforeTheWindowAndShownAtItsFirstPaint)
+{
+    const CBitmap picture = PatternPicture(75, 15);
+    const std::string path = WriteOta("logo.ota", picture);
+
+    OpenCommandLineFile(*m_dlg, {"-Embedding", path, "second.ota"});
+    EXPECT_EQ(m_dlg->GetHandle(), nullptr);
+    EXPECT_EQ(m_dlg->Picture(), picture);
+    EXPECT_FALSE(m_dlg->LoadedFromBmp());
+
+    ShowWindow();
+    EXPECT_EQ(m_dlg->View().PictureWidth(), 75);
+    EXPECT_EQ(m_dlg->View().PictureHeight(), 15);
+}
+
+TEST_F(MainWindowTest, CommandSwitchesKeepTheFileClosed)
+{
+    const std::string path = WriteOta("logo.ota", PatternPicture(8, 8));
+    for (const char* command : {"/p", "-pt", "/dde", "-Register", "/unregserver"}) {
+        OpenCommandLineFile(*m_dlg, {command, path});
+        EXPECT_FALSE(m_dlg->Picture().HasPicture()) << command;
+        EXPECT_TRUE(m_dlg->PathName().empty()) << command;
+    }
+}
+
+TEST_F(MainWindowTest, CommandLineFailureIsShownInABoxWithoutOwnerAndTheWindowOpensEmpty)
+{
+    const std::string missing = (m_folder / "missing.ota").string();
+    ShownBox box;
+    wxTEST_DIALOG(OpenCommandLineFile(*m_dlg, {missing}), ExpectBox(box));
+    ExpectPlainBox(box, "Cannot open file " + missing + ".", nullptr);
+
+    ShowWindow();
+    EXPECT_FALSE(m_dlg->Picture().HasPicture());
+}
+
+// --- the window -----------------------------------------------------------
+
+TEST_F(MainWindowTest, WindowHasItsFixedSizeToolbarAndLayout)
+{
+    ShowWindow();
+    EXPECT_EQ(m_dlg->GetTitle(), "Monoframe");
+    EXPECT_EQ(m_dlg->GetClientSize(), m_dlg->ConvertDialogToPixels(wxSize(320, 200)));
+    const long style = m_dlg->GetWindowStyle();
+    EXPECT_TRUE(style & wxMINIMIZE_BOX);
+    EXPECT_FALSE(style & (wxMAXIMIZE_BOX | wxRESIZE_BORDER));
+    EXPECT_EQ(m_dlg->GetMinSize(), m_dlg->GetSize());
+    EXPECT_EQ(m_dlg->GetMaxSize(), m_dlg->GetSize());
+    EXPECT_TRUE(m_dlg->GetIcons().GetIconCount() > 0);
+
+    wxToolBar& bar = m_dlg->ToolBar();
+    EXPECT_EQ(bar.GetId(), IDC_TOOLBAR);
+    const struct {
+        int id;
+        const char* tooltip;
+    } tools[] = {{ID_OPEN, "Open (Ctrl+O)"}, {ID_SAVE_TO, "Save To... (Ctrl+S)"}, {wxID_SEPARATOR, ""},
+                 {ID_PROPERTIES, "Properties"}, {wxID_SEPARATOR, ""}, {ID_ABOUT, "About..."}};
+    ASSERT_EQ(bar.GetToolsCount(), std::size(tools));
+    for (size_t i = 0; i < std::size(tools); ++i) {
+        const wxToolBarToolBase* tool = bar.GetToolByPos(static_cast<int>(i));
+        EXPECT_EQ(tool->IsSeparator(), tools[i].id == wxID_SEPARATOR) << i;
+        if (!tool->IsSeparator()) {
+            EXPECT_EQ(tool->GetId(), tools[i].id) << i;
+            EXPECT_EQ(tool->GetShortHelp(), tools[i].tooltip) << i;
+            EXPECT_TRUE(tool->IsEnabled()) << i;
+            EXPECT_EQ(tool->GetNormalBitmap().GetSize(), wxSize(16, 16)) << i;
+        }
+    }
+
+    const wxSize client = m_dlg->GetClientSize();
+    const wxRect barRect = bar.GetRect();
+    EXPECT_EQ(barRect.GetSize(), bar.GetBestSize());
+    EXPECT_EQ(barRect.x, client.x / 2 - barRect.width / 2);
+    EXPECT_EQ(barRect.GetBottom() + 1, client.y - 15);
+    EXPECT_EQ(m_dlg->View().GetRect(), wxRect(0, 0, client.x, barRect.y - 5));
+}
+
+// --- Open -----------------------------------------------------------------
+
+TEST_F(MainWindowTest, OpenShowsTheChosenPictureAtOnce)
+{
+    ShowWindow();
+    const CBitmap picture = PatternPicture(72, 14);
+    m_chooser->answers = {wxString::FromUTF8(WriteBmp("caller group.bmp", picture))};
+    const int paintsBefore = m_viewPaints;
+
+    ClickTool(ID_OPEN);
+
+    ASSERT_EQ(m_chooser->questions.size(), 1u);
+    EXPECT_FALSE(m_chooser->questions[0].save);
+    EXPECT_EQ(m_chooser->questions[0].wildcard, kOpenWildcard);
+    EXPECT_EQ(m_dlg->Picture(), picture);
+    EXPECT_TRUE(m_dlg->LoadedFromBmp());
+    EXPECT_EQ(m_dlg->View().PictureWidth(), 72);
+    EXPECT_EQ(m_dlg->View().PictureHeight(), 14);
+    EXPECT_GT(m_viewPaints, paintsBefore) << "the view must repaint before the open returns";
+}
+
+TEST_F(MainWindowTest, CancelledOpenKeepsThePicture)
+{
+    const CBitmap picture = PatternPicture(20, 10);
+    const std::string path = WriteOta("a.ota", picture);
+    m_dlg->OpenFile(path);
+    ShowWindow();
+    m_chooser->answers = {std::nullopt};
+
+    ClickTool(ID_OPEN);
+
+    EXPECT_EQ(m_dlg->Picture(), picture);
+    EXPECT_EQ(m_dlg->PathName(), path);
+}
+
+TEST_F(MainWindowTest, RealOpenDialogOffersFourFiltersWithTheFirstSelected)
+{
+    ShowWindow();
+    ShownFileDialog shown;
+    wxTEST_DIALOG(MakeFileDialogChooser()->ChooseFileToOpen(m_dlg.get(), kOpenFilters), ExpectFileDialog(shown));
+    EXPECT_EQ(shown.wildcard, kOpenWildcard);
+    EXPECT_EQ(shown.filterIndex, 0);
+    EXPECT_TRUE(shown.style & wxFD_OPEN);
+    EXPECT_FALSE(shown.style & wxFD_FILE_MUST_EXIST);
+}
+
+TEST_F(MainWindowTest, RealSaveDialogOffersTheTwoFiltersAndLeavesReplacingToUs)
+{
+    ShowWindow();
+    ShownFileDialog shown;
+    wxTEST_DIALOG(MakeFileDialogChooser()->ChooseFileToSave(m_dlg.get(), kSaveAsOtaFilters, wxString()),
+                  ExpectFileDialog(shown));
+    EXPECT_EQ(shown.wildcard, kOtaWildcard);
+    EXPECT_EQ(shown.filterIndex, 0);
+    EXPECT_TRUE(shown.style & wxFD_SAVE);
+    EXPECT_FALSE(shown.style & wxFD_OVERWRITE_PROMPT);
+}
+
+TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
+{
+    ShowWindow();
+    const std::string missing = (m_folder / "missing.ota").string();
+    const std::string empty = WriteFile("empty.bmp", {});
+    const std::string zeroWidth = WriteFile("zero.bmp", {0, 0, 10, 1, 0xff});
+    const std::string folder = m_folder.string();
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {missing, FormatWithPath(messages::kCannotOpenFile, missing)},
+        {folder, FormatWithPath(messages::kCannotOpenFile, folder)},
+        {empty, FormatWithPath(messages::kUnrecognizedFormat, empty)},
+        {zeroWidth, FormatWithPath(messages::kErrorReadingFile, zeroWidth)},
+    };
+    for (const auto& c : cases) {
+        m_chooser->answers = {wxString::FromUTF8(c.path)};
+        ShownBox box;
+        wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
+        ExpectPlainBox(box, c.message, m_dlg.get());
+        EXPECT_EQ(m_dlg->PathName(), c.path);
+    }
+}
+
+TEST_F(MainWindowTest, FailedOpenAfterAGoodOneLeavesNoPictureForSaveToOrProperties)
+{
+    m_dlg->OpenFile(WriteOta("good.ota", PatternPicture(30, 12)));
+    ShowWindow();
+    const std::string missing = (m_folder / "gone.ota").string();
+    m_chooser->answers = {wxString::FromUTF8(missing)};
+    ShownBox box;
+    wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
+    ExpectPlainBox(box, "Cannot open file " + missing + ".", m_dlg.get());
+
+    EXPECT_FALSE(m_dlg->Picture().HasPicture());
+    // Neither command asks anything: the fake chooser fails on any question, the
+    // hook on any box.
+    StrictModalHook noDialogExpected(__FILE__, __LINE__, __func__);
+    ClickTool(ID_SAVE_TO);
+    ClickTool(ID_PROPERTIES);
+    EXPECT_EQ(m_chooser->questions.size(), 1u);
+}
+
+// --- drops ----------------------------------------------------------------
+
+TEST_F(MainWindowTest, DropOpensOnlyTheFirstFile)
+{
+    ShowWindow();
+    const CBitmap first = PatternPicture(40, 20);
+    const wxString files[] = {wxString::FromUTF8(WriteOta("first.ota", first)),
+                              wxString::FromUTF8(WriteOta("second.ota", PatternPicture(10, 10))),
+                              wxString::FromUTF8((m_folder / "missing.ota").string())};
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 3, new wxString[3]{files[0], files[1], files[2]});
+    m_dlg->HandleWindowEvent(drop);
+
+    EXPECT_EQ(m_dlg->Picture(), first);
+    EXPECT_EQ(m_dlg->View().PictureWidth(), 40);
+    EXPECT_EQ(wxString::FromUTF8(m_dlg->PathName()), files[0]);
+
+    wxDropFilesEvent nothing(wxEVT_DROP_FILES, 0, new wxString[0]);
+    m_dlg->HandleWindowEvent(nothing);
+    EXPECT_EQ(m_dlg->Picture(), first);
+}
+
+// --- Save To --------------------------------------------------------------
+
+struct SaveCase {
+    const char* source;  // file the picture comes from
+    const char* typed;   // name typed in the save dialog
+    const char* saved;   // file that must be written
+    bool asOta;
+    const wxString* wildcard;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out)
+{
+    *out << c.source << " saved as " << c.typed;
+}
+
+class SaveToTest : public MainWindowTest, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveToTest, WritesTheOtherFormatAddingTheDefaultExtension)
+{
+    const SaveCase& c = GetParam();
+    const CBitmap picture = PatternPicture(33, 9);
+    const std::string source = std::string(c.source).ends_with(".bmp") ? WriteBmp(c.source, picture)
+                                                                        : WriteOta(c.source, picture);
+    m_dlg->OpenFile(source);
+    ShowWindow();
+    m_chooser->answers = {wxString::FromUTF8((m_folder / c.typed).string())};
+
+    ClickTool(ID_SAVE_TO);
+
+    ASSERT_EQ(m_chooser->questions.size(), 1u);
+    EXPECT_TRUE(m_chooser->questions[0].save);
+    EXPECT_EQ(m_chooser->questions[0].wildcard, *c.wildcard);
+    EXPECT_EQ(ReadFile((m_folder / c.saved).string()), c.asOta ? EncodeOta(picture) : EncodeBmp(picture));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / c.typed) && std::string(c.typed) != c.saved);
+    EXPECT_EQ(m_dlg->PathName(), source) << "saving changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, SaveToTest,
+                         testing::Values(SaveCase{"in.bmp", "out", "out.ota", true, &kOtaWildcard},
+                                         SaveCase{"in.ota", "out", "out.bmp", false, &kBmpWildcard},
+                                         SaveCase{"in.ota", "out.picture", "out.picture", false, &kBmpWildcard},
+                                         SaveCase{"in.bmp", "logo.OTA", "logo.OTA", true, &kOtaWildcard}));
+
+TEST_F(MainWindowTest, SaveToAsksBeforeReplacingAFile)
+{
+    const CBitmap picture = PatternPicture(16, 16);
+    m_dlg->OpenFile(WriteOta("in.ota", picture));
+    ShowWindow();
+    const std::string target = WriteFile("old.bmp", {'o', 'l', 'd'});
+    const std::string question = target + " already exists.\nDo you want to replace it?";
+
+    // No: the dialog comes back on the same name; cancelling it leaves the file.
+    m_chooser->answers = {wxString::FromUTF8(target), std::nullopt};
+    ShownBox refused;
+    wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(refused, wxID_NO));
+    EXPECT_EQ(refused.message, question);
+    EXPECT_EQ(refused.caption, "Monoframe");
+    EXPECT_TRUE(refused.style & wxYES_NO);
+    EXPECT_EQ(refused.parent, m_dlg.get());
+    ASSERT_EQ(m_chooser->questions.size(), 2u);
+    EXPECT_EQ(m_chooser->questions[1].initialPath, wxString::FromUTF8(target));
+    EXPECT_EQ(ReadFile(target), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+
+    m_chooser->answers = {wxString::FromUTF8(target)};
+    ShownBox accepted;
+    wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(accepted, wxID_YES));
+    EXPECT_EQ(accepted.message, question);
+    EXPECT_EQ(ReadFile(target), EncodeBmp(picture));
+}
+
+TEST_F(MainWindowTest, SaveToAFolderThatCannotHoldTheFileShowsTheErrorBox)
+{
+    m_dlg->OpenFile(WriteOta("in.ota", PatternPicture(8, 8)));
+    ShowWindow();
+    const std::string notAFolder = WriteFile("plain-file", {1});
+    m_chooser->answers = {wxString::FromUTF8(notAFolder + "/out.bmp")};
+    ShownBox box;
+    wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(box));
+    EXPECT_EQ(box.message, messages::kCannotCreateFile);
+    EXPECT_EQ(box.caption, "Monoframe");
+    EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
+    EXPECT_EQ(box.parent, m_dlg.get());
+}
+
+// --- Properties -----------------------------------------------------------
+
+TEST_F(MainWindowTest, PropertiesTellsDimensionAndOtaSizeWithoutIcon)
+{
+    ShowWindow();
+    const struct {
+        int width, height;
+        bool fromBmp;
+        const char* text;
+    } cases[] = {{255, 255, true, "Dimension: 255x255\nSize: 8133 bytes"},
+                 {72, 14, false, "Dimension: 72x14\nSize: 130 bytes"},
+                 {8, 1, true, "Dimension: 8x1\nSize: 5 bytes"}};
+    for (const auto& c : cases) {
+        const CBitmap picture = PatternPicture(c.width, c.height);
+        m_dlg->OpenFile(c.fromBmp ? WriteBmp("p.bmp", picture) : WriteOta("p.ota", picture));
+        ShownBox box;
+        wxTEST_DIALOG(ClickTool(ID_PROPERTIES), ExpectBox(box));
+        EXPECT_EQ(box.message, c.text);
+        EXPECT_EQ(box.caption, "Image Properties");
+        EXPECT_EQ(IconOf(box.style), wxICON_NONE);
+        EXPECT_EQ(box.parent, m_dlg.get());
+    }
+}
+
+// --- keyboard -------------------------------------------------------------
+
+TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
+{
+    m_dlg->OpenFile(WriteOta("in.ota", PatternPicture(8, 8)));
+    ShowWindow();
+    m_dlg->Raise();
+    wxUIActionSimulator keyboard;
+    keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    wxWindow* focusTargets[] = {&m_dlg->View(), &m_dlg->ToolBar(), m_dlg.get()};
+    for (wxWindow* target : focusTargets) {
+        target->SetFocus();
+        m_chooser->answers = {std::nullopt, std::nullopt};
+        const size_t before = m_chooser->questions.size();
+        keyboard.Char('O', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor([&] { return m_chooser->questions.size() == before + 1; })) << target->GetName();
+        EXPECT_FALSE(m_chooser->questions.back().save);
+        keyboard.Char('S', wxMOD_CONTROL);
+        ASSERT_TRUE(WaitFor([&] { return m_chooser->questions.size() == before + 2; })) << target->GetName();
+        EXPECT_TRUE(m_chooser->questions.back().save);
+    }
+}
+
+// Runs the window modally, does `end` from inside its loop and returns how the
+// loop ended; a window still open after five seconds ends with -1.
+int RunUntil(CMainDlg& dlg, std::function<void()> end)
+{
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&dlg](wxTimerEvent&) { dlg.EndModal(-1); });
+    dlg.CallAfter([&dlg, &watchdog, end] {
+        dlg.Raise();
+        watchdog.StartOnce(5000);
+        end();
+    });
+    const int result = dlg.DoModal();
+    watchdog.Stop();
+    return result;
+}
+
+TEST_F(MainWindowTest, EscapeEnterAndTheCloseBoxEndTheWindowAtOnce)
+{
+    m_dlg->OpenFile(WriteOta("in.ota", PatternPicture(8, 8)));
+    ASSERT_TRUE(m_dlg->CreateMainWindow());
+    wxUIActionSimulator keyboard;
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        int result;
+    } cases[] = {
+        {"Escape", [&] { keyboard.Char(WXK_ESCAPE); }, wxID_CANCEL},
+        {"Enter", [&] { keyboard.Char(WXK_RETURN); }, wxID_OK},
+        {"close box", [this] { m_dlg->Close(); }, wxID_CANCEL},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunUntil(*m_dlg, [&] {
+                      keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                      m_dlg->ToolBar().SetFocus();
+                      c.action();
+                  }),
+                  c.result)
+            << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The real program in a real X session, as a user starts it: its window on the
+// screen, captured with ImageMagick's import and checked pixel by pixel.
+#include "bitmap.h"
+#include "ota.h"
+#include "system_leaks.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string RunShell(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgb At(int x, int y) const
+    {
+        const size_t i = 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// The whole screen, through a binary PPM file.
+Screenshot CaptureScreen(const std::filesystem::path& file)
+{
+    RunShell("import -window root -depth 8 'ppm:" + file.string() + "'");
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    Screenshot shot;
+    in >> magic >> shot.width >> shot.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255)
+        return {};
+    shot.rgb.resize(3 * static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
+    in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+    return in ? shot : Screenshot{};
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The main window's place on the screen; without a window manager there is no
+// frame, so it is the client area.
+std::optional<Geometry> MainWindowGeometry()
+{
+    std::istringstream shell(RunShell("xdotool search --onlyvisible --name '^Monoframe$' getwindowgeometry --shell 2>/dev/null"));
+    Geometry g;
+    int found = 0;
+    for (std::string line; std::getline(shell, line);) {
+        const auto is = line.find('=');
+        if (is == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, is);
+        const int value = std::atoi(line.c_str() + is + 1);
+        if (key == "X")
+            g.x = value, ++found;
+        else if (key == "Y")
+            g.y = value, ++found;
+        else if (key == "WIDTH")
+            g.width = value, ++found;
+        else if (key == "HEIGHT")
+            g.height = value, ++found;
+    }
+    return found == 4 && g.width > 100 ? std::optional(g) : std::nullopt;
+}
+
+// The program, started with `arguments`, ended when the test ends.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& arguments)
+    {
+        const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR");
+        const std::string binary = std::string(buildDir ? buildDir : ".") + "/app/monoframe";
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+    }
+    ~Program()
+    {
+        if (m_pid > 0 && !m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool Started() const { return m_pid > 0; }
+
+    // The exit status, once the program has ended within `timeout`.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!m_status && std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            else
+                std::this_thread::sleep_for(20ms);
+        }
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// Polls until `check` accepts a screenshot of the program's window; painting
+// reaches the screen some time after the window appears.
+bool WaitForScreen(const std::filesystem::path& file,
+                   const std::function<bool(const Screenshot&, const Geometry&)>& check)
+{
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (const auto window = MainWindowGeometry()) {
+            const Screenshot shot = CaptureScreen(file);
+            if (shot.width > 0 && check(shot, *window))
+                return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// The view's height: the run of its background colour down the left edge.
+int ViewHeight(const Screenshot& shot, const Geometry& window)
+{
+    const Rgb background = shot.At(window.x, window.y);
+    int height = 0;
+    while (height < window.height && shot.At(window.x, window.y + height) == background)
+        ++height;
+    return height;
+}
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            FAIL() << "needs an X display; scripts/test runs the tests under Xvfb";
+        m_folder = std::filesystem::temp_directory_path() / ("monoframe-program-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_folder);
+        const std::filesystem::path suppressions = m_folder / "leaks.supp";
+        std::ofstream(suppressions) << kSystemLeakSuppressions;
+        setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        // Kept beside the build for a look by eye.
+        if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR"))
+            RunShell("/usr/bin/convert '" + Shot().string() + "' '" + std::string(buildDir) + "/" +
+                testing::UnitTest::GetInstance()->current_test_info()->name() + ".png' 2>/dev/null");
+        std::filesystem::remove_all(m_folder);
+    }
+
+    std::filesystem::path Shot() const { return m_folder / "screen.ppm"; }
+
+    std::string WriteOta(const CBitmap& picture) const
+    {
+        const std::vector<std::uint8_t> bytes = EncodeOta(picture);
+        const std::filesystem::path path = m_folder / "picture.ota";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+
+    std::filesystem::path m_folder;
+};
+
+CBitmap Checkerboard(int width, int height)
+{
+    CBitmap picture;
+    picture.CreateBitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, (x / 3 + y / 2) % 2 == 0 || x == 0 || y == height - 1);
+    return picture;
+}
+
+TEST_F(ProgramTest, CommandLinePictureIsDrawnCentredOnTheButtonFace)
+{
+    const CBitmap picture = Checkerboard(75, 15);
+    Program program({WriteOta(picture)});
+    ASSERT_TRUE(program.Started());
+
+    std::string mismatch = "the window never appeared";
+    const bool shown = WaitForScreen(Shot(), [&](const Screenshot& shot, const Geometry& window) {
+        const Rgb face = shot.At(window.x, window.y);
+        const int viewHeight = ViewHeight(shot, window);
+        const int left = window.x + window.width / 2 - picture.Width() / 2;
+        const int top = window.y + viewHeight / 2 - picture.Height() / 2;
+        for (int y = -1; y <= picture.Height(); ++y)
+            for (int x = -1; x <= picture.Width(); ++x) {
+                const bool inside = x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height();
+                const Rgb expected = !inside ? face : picture.IsBlack(x, y) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+                if (shot.At(left + x, top + y) != expected) {
+                    mismatch = "picture pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") wrong";
+                    return false;
+                }
+            }
+        // The view paints its own button-face colour, not the dialog's.
+        const Rgb dialog = shot.At(window.x, window.y + window.height - 2);
+        if (face == dialog || face == Rgb{255, 255, 255}) {
+            mismatch = "the view's background is not the button face";
+            return false;
+        }
+        return viewHeight > window.height / 2 && viewHeight < window.height;
+    });
+    EXPECT_TRUE(shown) << mismatch;
+}
+
+TEST_F(ProgramTest, WithoutFileTheHintIsCentredInTheView)
+{
+    Program program({});
+    ASSERT_TRUE(program.Started());
+    const bool shown = WaitForScreen(Shot(), [](const Screenshot& shot, const Geometry& window) {
+        const int viewHeight = ViewHeight(shot, window);
+        int darkLeft = window.width, darkRight = -1, darkTop = viewHeight, darkBottom = -1;
+        for (int y = 0; y < viewHeight; ++y)
+            for (int x = 0; x < window.width; ++x) {
+                const Rgb c = shot.At(window.x + x, window.y + y);
+                if (c.r < 100 && c.g < 100 && c.b < 100) {
+                    darkLeft = std::min(darkLeft, x), darkRight = std::max(darkRight, x);
+                    darkTop = std::min(darkTop, y), darkBottom = std::max(darkBottom, y);
+                }
+            }
+        // One line of text, centred both ways in the view.
+        return darkRight - darkLeft > window.width / 3 && darkBottom - darkTop < 25 &&
+               std::abs((darkLeft + darkRight) / 2 - window.width / 2) <= 3 &&
+               std::abs((darkTop + darkBottom) / 2 - viewHeight / 2) <= 3;
+    });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ProgramTest, EscapeAndEnterEndTheProgramWithStatusZero)
+{
+    const std::string path = WriteOta(Checkerboard(8, 8));
+    for (const char* key : {"Escape", "Return"}) {
+        Program program({path});
+        ASSERT_TRUE(program.Started());
+        std::optional<Geometry> window;
+        const auto end = std::chrono::steady_clock::now() + 15s;
+        while (!(window = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(window) << key;
+        // Without a window manager the keyboard follows the pointer.
+        RunShell("xdotool mousemove " + std::to_string(window->x + 10) + " " + std::to_string(window->y + 10) +
+            " sleep 0.2 key " + key);
+        EXPECT_EQ(program.WaitForExit(5s), std::optional(0)) << key;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "gui_support.h"
+
+#include "bmp_writer.h"
+#include "ota.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <fstream>
+#include <iterator>
+
+int StrictModalHook::Enter(wxDialog* dialog)
+{
+    if (dynamic_cast<CMainDlg*>(dialog))
+        return wxID_NONE;
+    const int answer = wxTestingModalHook::Enter(dialog);
+    return answer == wxID_NONE ? wxID_CANCEL : answer;
+}
+
+void StrictModalHook::ReportFailure(const wxString& message)
+{
+    ADD_FAILURE() << message.utf8_string();
+}
+
+int UnexpectedDialogHook::Enter(wxDialog* dialog)
+{
+    if (dynamic_cast<CMainDlg*>(dialog))
+        return wxID_NONE;
+    ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle().utf8_string() << "\"";
+    return wxID_CANCEL;
+}
+
+int ExpectBox::OnInvoked(wxMessageDialog* box) const
+{
+    *m_shown = {box->GetMessage().utf8_string(), box->GetCaption().utf8_string(), box->GetMessageDialogStyle(),
+                box->GetParent()};
+    return m_answer;
+}
+
+long IconOf(long style)
+{
+    return style & (wxICON_EXCLAMATION | wxICON_HAND | wxICON_QUESTION | wxICON_INFORMATION | wxICON_NONE);
+}
+
+std::optional<wxString> FakeChooser::ChooseFileToOpen(wxWindow*, std::span<const FilterPair> filters)
+{
+    return Answer({false, WildcardOf(filters), wxString()});
+}
+
+std::optional<wxString> FakeChooser::ChooseFileToSave(wxWindow*, std::span<const FilterPair> filters,
+                                                      const wxString& initialPath)
+{
+    return Answer({true, WildcardOf(filters), initialPath});
+}
+
+std::optional<wxString> FakeChooser::Answer(Question question)
+{
+    questions.push_back(std::move(question));
+    if (answers.empty()) {
+        ADD_FAILURE() << "file question without a prepared answer";
+        return std::nullopt;
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void PrintTo(const CBitmap& picture, std::ostream* out)
+{
+    *out << "picture " << picture.Width() << "x" << picture.Height();
+}
+
+CBitmap PatternPicture(int width, int height)
+{
+    CBitmap picture;
+    picture.CreateBitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, x == 0 || y == 0 || x == width - 1 || y == height - 1 || x % height == y);
+    return picture;
+}
+
+void MainWindowTest::SetUp()
+{
+    m_unexpectedDialogs.Register();
+    m_folder = std::filesystem::temp_directory_path() /
+               ("monoframe-gui-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+    auto chooser = std::make_unique<FakeChooser>();
+    m_chooser = chooser.get();
+    m_dlg = std::make_unique<CMainDlg>(std::move(chooser));
+}
+
+void MainWindowTest::TearDown()
+{
+    m_dlg.reset();
+    wxTheApp->Yield(true);
+    std::filesystem::remove_all(m_folder);
+    m_unexpectedDialogs.Unregister();
+}
+
+void MainWindowTest::ShowWindow()
+{
+    ASSERT_TRUE(m_dlg->CreateMainWindow());
+    m_dlg->View().SetPaintObserver([this] { ++m_viewPaints; });
+    m_dlg->Centre(wxBOTH);
+    m_dlg->Show();
+    ASSERT_TRUE(WaitFor([this] { return m_dlg->IsShownOnScreen() && m_viewPaints > 0; }));
+}
+
+void MainWindowTest::ClickTool(int id)
+{
+    wxCommandEvent click(wxEVT_TOOL, id);
+    click.SetEventObject(&m_dlg->ToolBar());
+    m_dlg->ToolBar().HandleWindowEvent(click);
+}
+
+std::string MainWindowTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+{
+    const std::string path = (m_folder / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::string MainWindowTest::WriteOta(const std::string& name, const CBitmap& picture) const
+{
+    return WriteFile(name, EncodeOta(picture));
+}
+
+std::string MainWindowTest::WriteBmp(const std::string& name, const CBitmap& picture) const
+{
+    return WriteFile(name, EncodeBmp(picture));
+}
+
+std::vector<std::uint8_t> MainWindowTest::ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}

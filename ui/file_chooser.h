@@ -1,0 +1,35 @@
+#pragma once
+
+#include "string_table.h"
+
+#include <wx/string.h>
+
+#include <memory>
+#include <optional>
+#include <span>
+
+class wxWindow;
+
+// Asks the user for a file. The main window goes through this seam, so tests
+// can answer in place of the toolkit's dialog, which on this platform cannot
+// be made to hand back a path from a test.
+class IFileChooser {
+public:
+    virtual ~IFileChooser() = default;
+
+    // The chosen full path, or nothing when the user cancels. The first filter
+    // is selected; the name need not exist.
+    virtual std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters) = 0;
+
+    // The chosen full path as typed, or nothing when the user cancels. The
+    // dialog starts at `initialPath` when it is not empty; it neither adds an
+    // extension nor asks about replacing a file: the caller does both.
+    virtual std::optional<wxString> ChooseFileToSave(wxWindow* owner, std::span<const FilterPair> filters,
+                                                     const wxString& initialPath) = 0;
+};
+
+// The toolkit's file dialog.
+std::unique_ptr<IFileChooser> MakeFileDialogChooser();
+
+// "description|pattern|..." as the toolkit's file dialog takes filters.
+wxString WildcardOf(std::span<const FilterPair> filters);

@@ -1,0 +1,247 @@
+#include "main_dlg.h"
+
+#include "images.h"
+#include "message_box.h"
+#include "open_picture.h"
+#include "properties.h"
+#include "resource.h"
+#include "save_picture.h"
+#include "string_table.h"
+#include "text.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include <array>
+
+namespace {
+
+// Dialog units of the main window's client area.
+constexpr int kClientWidthDu = 320;
+constexpr int kClientHeightDu = 200;
+// The toolbar ends this far above the bottom edge; the view ends this far
+// above the toolbar.
+constexpr int kToolBarBottomMargin = 15;
+constexpr int kViewToolBarGap = 5;
+
+constexpr int kToolImageSide = 16;
+
+struct ToolEntry {
+    int command;  // 0 for a separator
+    int image;
+};
+
+constexpr std::array<ToolEntry, 6> kToolEntries{{
+    {ID_OPEN, 0},
+    {ID_SAVE_TO, 1},
+    {0, 0},
+    {ID_PROPERTIES, 3},
+    {0, 0},
+    {ID_ABOUT, 4},
+}};
+
+wxAcceleratorTable Accelerators()
+{
+    wxAcceleratorEntry entries[] = {
+        {wxACCEL_CTRL, 'O', ID_OPEN},
+        {wxACCEL_CTRL, 'S', ID_SAVE_TO},
+    };
+    return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
+}
+
+wxString WithDefaultExtension(const wxString& path, std::string_view extension)
+{
+    return wxFileName(path).HasExt() ? path : path + '.' + FromCore(extension);
+}
+
+bool ConfirmReplace(wxWindow* owner, const wxString& path)
+{
+    const std::string question = FormatWithPath(kConfirmReplace, ToCorePath(path).value_or(std::string()));
+    wxMessageDialog box(owner, FromCore(question), FromCore(kAppName), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION);
+    return box.ShowModal() == wxID_YES;
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(std::unique_ptr<IFileChooser> chooser)
+    : m_hIcon(ApplicationIcons()), m_hAccel(Accelerators()), m_pFileChooser(std::move(chooser))
+{
+}
+
+int CMainDlg::DoModal()
+{
+    if (!GetHandle() && !CreateMainWindow())
+        return wxID_CANCEL;
+    Centre(wxBOTH);
+    return ShowModal();
+}
+
+bool CMainDlg::CreateMainWindow()
+{
+    if (!Create(nullptr, wxID_ANY, FromCore(kAppName), wxDefaultPosition, wxDefaultSize,
+                wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX))
+        return false;
+    SetClientSize(ConvertDialogToPixels(wxSize(kClientWidthDu, kClientHeightDu)));
+    SetSizeHints(GetSize(), GetSize());
+    m_wndView.Create(this);
+    if (!CreateToolBar())
+        return false;
+    LayOutChildren();
+
+    SetIcons(m_hIcon);
+    SetAcceleratorTable(m_hAccel);
+    DragAcceptFiles(true);
+    Bind(wxEVT_TOOL, &CMainDlg::OnToolbarCommand, this, kFirstCommandId, kLastCommandId);
+    Bind(wxEVT_DROP_FILES, &CMainDlg::OnDropFiles, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
+    m_wndView.SetBitmap(&m_bitmap);
+    return true;
+}
+
+bool CMainDlg::CreateToolBar()
+{
+    if (!m_wndToolBar.Create(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
+                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER))
+        return false;
+    m_wndToolBar.SetToolBitmapSize(wxSize(kToolImageSide, kToolImageSide));
+    wxImage strip = ToolbarStrip().ConvertToImage();
+    strip.SetMaskColour(0, 255, 0);
+    for (const ToolEntry& entry : kToolEntries) {
+        if (entry.command == 0) {
+            m_wndToolBar.AddSeparator();
+            continue;
+        }
+        const wxRect cell(entry.image * kToolImageSide, 0, kToolImageSide, kToolImageSide);
+        m_wndToolBar.AddTool(entry.command, wxEmptyString, wxBitmap(strip.GetSubImage(cell)),
+                             FromCore(LoadStringResource(entry.command)));
+    }
+    return m_wndToolBar.Realize();
+}
+
+// The toolbar is centred near the bottom at its natural size; the view takes
+// the whole width above it.
+void CMainDlg::LayOutChildren()
+{
+    const wxSize client = GetClientSize();
+    const wxSize bar = m_wndToolBar.GetBestSize();
+    m_wndToolBar.SetSize(client.x / 2 - bar.x / 2, client.y - bar.y - kToolBarBottomMargin, bar.x, bar.y);
+    m_wndView.SetSize(0, 0, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap);
+}
+
+bool CMainDlg::OpenFile(std::string path)
+{
+    m_strPathName = std::move(path);
+    const bool loaded = LoadFile(m_strPathName);
+    if (loaded && m_wndView.GetHandle())
+        m_wndView.SetBitmap(&m_bitmap);
+    return loaded;
+}
+
+bool CMainDlg::LoadFile(const std::string& path)
+{
+    m_bitmap.DeleteObject();
+    LoadOutcome outcome = LoadPicture(path);
+    if (outcome.failure) {
+        ShowFailure(*outcome.failure);
+        return false;
+    }
+    m_bitmap = std::move(outcome.picture);
+    m_bLoadedFromBmp = outcome.loadedFromBmp;
+    return true;
+}
+
+bool CMainDlg::SaveFile(std::string path, bool asOta)
+{
+    if (const auto failure = SavePicture(m_bitmap, path, asOta)) {
+        ShowFailure(*failure);
+        return false;
+    }
+    return true;
+}
+
+void CMainDlg::OnToolbarCommand(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_OPEN:
+        OnOpen();
+        break;
+    case ID_SAVE_TO:
+        OnSaveTo();
+        break;
+    case ID_PROPERTIES:
+        OnProperties();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainDlg::OnOpen()
+{
+    if (const auto path = m_pFileChooser->ChooseFileToOpen(this, kOpenFilters))
+        OpenChosenFile(*path);
+}
+
+void CMainDlg::OpenChosenFile(const wxString& path)
+{
+    if (const auto corePath = ToCorePath(path)) {
+        OpenFile(*corePath);
+        return;
+    }
+    wxString message = FromCore(messages::kCannotOpenFile);
+    message.Replace("%s", path, false);
+    AfxMessageBox(message);
+}
+
+void CMainDlg::OnSaveTo()
+{
+    if (!m_bitmap.HasPicture())
+        return;
+    const std::span<const FilterPair> filters = m_bLoadedFromBmp ? std::span(kSaveAsOtaFilters) : std::span(kSaveAsBmpFilters);
+    const std::string_view extension = m_bLoadedFromBmp ? "ota" : "bmp";
+    wxString path;
+    do {
+        const auto chosen = m_pFileChooser->ChooseFileToSave(this, filters, path);
+        if (!chosen)
+            return;
+        path = WithDefaultExtension(*chosen, extension);
+    } while (wxFileExists(path) && !ConfirmReplace(this, path));
+
+    if (const auto corePath = ToCorePath(path))
+        SaveFile(*corePath, m_bLoadedFromBmp);
+    else
+        AfxMessageBox(FromCore(messages::kCannotCreateFile), BoxStyle::Error);
+}
+
+void CMainDlg::OnProperties()
+{
+    if (!m_bitmap.HasPicture())
+        return;
+    wxMessageDialog box(this, FromCore(PropertiesText(m_bitmap)), FromCore(kPropertiesCaption), wxOK | wxICON_NONE);
+    box.ShowModal();
+}
+
+void CMainDlg::OnDropFiles(wxDropFilesEvent& event)
+{
+    Raise();
+    if (event.GetNumberOfFiles() > 0)
+        OpenChosenFile(event.GetFiles()[0]);
+}
+
+// Escape and Enter end the program at once, wherever the focus is.
+void CMainDlg::OnCharHook(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+        EndModal(wxID_CANCEL);
+        break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        EndModal(wxID_OK);
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "bitmap.h"
+#include "bitmap_view.h"
+#include "file_chooser.h"
+
+#include <wx/accel.h>
+#include <wx/dialog.h>
+#include <wx/iconbndl.h>
+#include <wx/toolbar.h>
+
+#include <memory>
+#include <string>
+
+class wxDropFilesEvent;
+
+// The program's one main window: a fixed-size dialog with the picture view and
+// a small toolbar. The object is built before its window, so that start-up can
+// open a file into it first; DoModal creates the window and runs it.
+class CMainDlg : public wxDialog {
+public:
+    explicit CMainDlg(std::unique_ptr<IFileChooser> chooser = MakeFileDialogChooser());
+
+    // Creates the window, centres it on the screen and runs it until it is
+    // closed; returns at once when the window cannot be created.
+    int DoModal();
+
+    // The first step of DoModal: creates the window and its children, lays
+    // them out and hands the picture to the view. Nothing is shown yet.
+    bool CreateMainWindow();
+
+    // Replaces the current picture with the file at `path`, telling the user
+    // why when that fails; the view is refreshed when its window exists.
+    bool OpenFile(std::string path);
+    bool SaveFile(std::string path, bool asOta);
+
+    const CBitmap& Picture() const { return m_bitmap; }
+    bool LoadedFromBmp() const { return m_bLoadedFromBmp; }
+    const std::string& PathName() const { return m_strPathName; }
+    CBitmapView& View() { return m_wndView; }
+    wxToolBar& ToolBar() { return m_wndToolBar; }
+
+private:
+    bool LoadFile(const std::string& path);
+    bool CreateToolBar();
+    void LayOutChildren();
+
+    void OnToolbarCommand(wxCommandEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnOpen();
+    void OnSaveTo();
+    void OnProperties();
+    // Hands a path from a dialog or a drop to OpenFile, or refuses it when it
+    // has no form the core can take.
+    void OpenChosenFile(const wxString& path);
+
+    wxIconBundle m_hIcon;
+    wxToolBar m_wndToolBar;
+    CBitmapView m_wndView;
+    CBitmap m_bitmap;
+    bool m_bLoadedFromBmp = false;
+    wxAcceleratorTable m_hAccel;
+    std::string m_strPathName;
+    std::unique_ptr<IFileChooser> m_pFileChooser;
+};

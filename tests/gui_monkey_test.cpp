@@ -29,7 +29,7 @@ struct Box {
 };
 
 // Answers every modal dialog but the main window: message boxes with OK, a
-// question with Yes or No at random, any other dialog with OK.
+// question with Yes or No at random, any other dialog (the About box) with OK.
 class AnsweringHook : public wxModalDialogHook {
 public:
     explicit AnsweringHook(std::mt19937& random) : m_random(random) {}
@@ -125,7 +125,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
     AnsweringHook hook(m_random);
     hook.Register();
 
-    const char* kinds[] = {"open", "Ctrl+O", "drop", "save", "Ctrl+S", "properties"};
+    const char* kinds[] = {"open", "Ctrl+O", "drop", "save", "Ctrl+S", "properties", "about"};
     int done[std::size(kinds)] = {};
     std::size_t boxesAnswered = 0;
     for (int step = 0; step < kSteps && !HasFailure(); ++step) {
@@ -136,6 +136,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
         m_chooser->answers.clear();
         const std::size_t questionsBefore = m_chooser->questions.size();
         std::vector<Box> expectedBoxes;
+        std::size_t expectedAbout = 0;
 
         switch (kind) {
         case 0:
@@ -199,6 +200,10 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
             if (m_expected.picture.HasPicture())
                 expectedBoxes.push_back({PropertiesText(m_expected.picture), "Image Properties", 0});
             break;
+        case 6:
+            ClickTool(ID_ABOUT);
+            expectedAbout = 1;
+            break;
         }
 
         ASSERT_EQ(hook.boxes.size(), expectedBoxes.size());
@@ -209,7 +214,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
                 EXPECT_TRUE(hook.boxes[i].style & wxYES_NO);
             }
         }
-        EXPECT_EQ(hook.otherDialogs, std::vector<std::string>{});
+        EXPECT_EQ(hook.otherDialogs.size(), expectedAbout);
         EXPECT_EQ(m_dlg->Picture(), m_expected.picture);
         if (m_expected.picture.HasPicture()) {
             EXPECT_EQ(m_dlg->LoadedFromBmp(), m_expected.fromBmp);

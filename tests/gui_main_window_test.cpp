@@ -191,12 +191,14 @@ TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
     const std::string empty = WriteFile("empty.bmp", {});
     const std::string zeroWidth = WriteFile("zero.bmp", {0, 0, 10, 1, 0xff});
     const std::string folder = m_folder.string();
+    const std::string tooLong = WriteOta(LongFolder() + "/logo.ota", PatternPicture(8, 8));
     const struct {
         std::string path;
         std::string message;
     } cases[] = {
         {missing, FormatWithPath(messages::kCannotOpenFile, missing)},
         {folder, FormatWithPath(messages::kCannotOpenFile, folder)},
+        {tooLong, FormatWithPath(messages::kCannotOpenFile, tooLong)},
         {empty, FormatWithPath(messages::kUnrecognizedFormat, empty)},
         {zeroWidth, FormatWithPath(messages::kErrorReadingFile, zeroWidth)},
     };
@@ -319,18 +321,27 @@ TEST_F(MainWindowTest, SaveToAsksBeforeReplacingAFile)
     EXPECT_EQ(ReadFile(target), EncodeBmp(picture));
 }
 
-TEST_F(MainWindowTest, SaveToAFolderThatCannotHoldTheFileShowsTheErrorBox)
+TEST_F(MainWindowTest, SaveToAPathThatCannotBeCreatedShowsTheErrorBoxAndWritesNothing)
 {
     m_dlg->OpenFile(WriteOta("in.ota", PatternPicture(8, 8)));
     ShowWindow();
-    const std::string notAFolder = WriteFile("plain-file", {1});
-    m_chooser->answers = {wxString::FromUTF8(notAFolder + "/out.bmp")};
-    ShownBox box;
-    wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(box));
-    EXPECT_EQ(box.message, messages::kCannotCreateFile);
-    EXPECT_EQ(box.caption, "Monoframe");
-    EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
-    EXPECT_EQ(box.parent, m_dlg.get());
+    const std::string underAFile = WriteFile("plain-file", {1}) + "/out.bmp";
+    const std::string longFolder = LongFolder();
+    const std::string tooLong = (m_folder / longFolder / "out.bmp").string();
+    for (const std::string& path : {underAFile, tooLong}) {
+        m_chooser->answers = {wxString::FromUTF8(path)};
+        ShownBox box;
+        wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(box));
+        EXPECT_EQ(box.message, messages::kCannotCreateFile);
+        EXPECT_EQ(box.caption, "Monoframe");
+        EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
+        EXPECT_EQ(box.parent, m_dlg.get());
+    }
+    // Nothing was written, under a shortened name either: the scratch folder
+    // holds the source, the plain file and the empty long folder.
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder / longFolder));
+    const auto entries = std::distance(std::filesystem::directory_iterator(m_folder), {});
+    EXPECT_EQ(entries, 3);
 }
 
 // --- Properties -----------------------------------------------------------

@@ -117,6 +117,13 @@ void MainWindowTest::ClickTool(int id)
     m_dlg->ToolBar().HandleWindowEvent(click);
 }
 
+std::string MainWindowTest::LongFolder() const
+{
+    const std::string name = std::string(250, 'd');
+    std::filesystem::create_directories(m_folder / name);
+    return name;
+}
+
 std::string MainWindowTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const
 {
     const std::string path = (m_folder / name).string();

@@ -101,6 +101,9 @@ protected:
     // Sends a command as the toolbar does when one of its buttons is clicked.
     void ClickTool(int id);
 
+    // A folder inside the scratch folder, its name relative to it, whose full
+    // path leaves no room for a file name under the core's path limit.
+    std::string LongFolder() const;
     std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     std::string WriteOta(const std::string& name, const CBitmap& picture) const;
     std::string WriteBmp(const std::string& name, const CBitmap& picture) const;

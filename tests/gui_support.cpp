@@ -101,6 +101,12 @@ void MainWindowTest::TearDown()
     m_unexpectedDialogs.Unregister();
 }
 
+void MainWindowTest::UseRealFileDialogs()
+{
+    m_chooser = nullptr;
+    m_dlg = std::make_unique<CMainDlg>();
+}
+
 void MainWindowTest::ShowWindow()
 {
     ASSERT_TRUE(m_dlg->CreateMainWindow());

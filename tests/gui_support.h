@@ -96,6 +96,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Gives the window the toolkit's file dialogs in place of the fake chooser.
+    void UseRealFileDialogs();
     // Creates the window and shows it, waiting until it is on screen and painted.
     void ShowWindow();
     // Sends a command as the toolbar does when one of its buttons is clicked.

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "main_dlg.h"
+#include "register_file_type.h"
 #include "string_table.h"
 #include "text.h"
 
@@ -63,6 +64,7 @@ CApp::CApp()
 
 bool CApp::OnInit()
 {
+    RegisterFileType();
     CMainDlg dlg;
     OpenCommandLineFile(dlg, ArgumentsAfterProgramName(argv.GetArguments()));
     ExitAfterFirstPaintIfAsked(dlg);

@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -244,6 +245,39 @@ TEST_F(AboutBox, EnterAndEscapeCloseTheModalBoxCentredOnItsOwner)
         EXPECT_FALSE(m_box->IsShown());
     }
     EXPECT_TRUE(m_opened.empty());
+}
+
+// Records what would have been told to the user.
+class RecordingLog : public wxLog {
+public:
+    std::vector<std::string> messages;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override
+    {
+        messages.push_back(message.utf8_string());
+    }
+};
+
+// Nothing here can open mail links, so opening fails: in the desktop's opener,
+// or, with no opener on the PATH, in wxWidgets, which would tell the user.
+TEST(AboutBoxLink, FailureToOpenTheMailLinkSaysNothing)
+{
+    ASSERT_NE(std::system("xdg-mime query default x-scheme-handler/mailto | grep -q ."), 0)
+        << "a mail program is registered here; the failure cannot be made";
+    const std::string path = std::getenv("PATH");
+    for (const char* searched : {path.c_str(), "/nonexistent"}) {
+        SCOPED_TRACE(searched);
+        setenv("PATH", searched, 1);
+        auto* log = new RecordingLog;
+        wxLog* previous = wxLog::SetActiveTarget(log);
+        CAboutDlg::OpenWithDesktop(kMailLink);
+        wxLog::FlushActive();
+        EXPECT_EQ(log->messages, std::vector<std::string>());
+        wxLog::SetActiveTarget(previous);
+        delete log;
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
     const Outcome empty = Run({"-"});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err.rfind("monoframe-convert: ", 0), 0u) << empty.err;
+    EXPECT_EQ(empty.err, "monoframe-convert: standard input. Unrecognized file format.\n");
 }
 
 TEST_F(Converter, ReportsAFullStandardOutput)
@@ -254,7 +254,7 @@ TEST_F(Converter, ReportsAFullStandardOutput)
 
     const Outcome picture = Run({"black-ends.ota", "-o", "-"}, {}, "/dev/full");
     EXPECT_EQ(picture.status, 1);
-    EXPECT_EQ(picture.err.rfind("monoframe-convert: ", 0), 0u) << picture.err;
+    EXPECT_EQ(picture.err, "monoframe-convert: Disk full while accessing standard output.\n");
 }
 
 TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)

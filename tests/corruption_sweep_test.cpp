@@ -25,7 +25,7 @@ struct Corruption {
 
 std::size_t BmpPixelOffset(const Bytes& file)
 {
-    return file[10] | file[11] << 8 | file[12] << 16 | static_cast<std::size_t>(file[13]) << 24;
+    return std::size_t{file[10]} | std::size_t{file[11]} << 8 | std::size_t{file[12]} << 16 | std::size_t{file[13]} << 24;
 }
 
 std::vector<std::uint8_t> ChangedValues(std::uint8_t value)

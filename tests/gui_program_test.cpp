@@ -197,6 +197,9 @@ protected:
         const std::filesystem::path suppressions = m_folder / "leaks.supp";
         std::ofstream(suppressions) << kSystemLeakSuppressions;
         setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+        // The program registers itself at start: here, not for the user.
+        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
     }
     void TearDown() override
     {

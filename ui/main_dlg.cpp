@@ -1,5 +1,6 @@
 #include "main_dlg.h"
 
+#include "about_dlg.h"
 #include "images.h"
 #include "message_box.h"
 #include "open_picture.h"
@@ -180,6 +181,11 @@ void CMainDlg::OnToolbarCommand(wxCommandEvent& event)
     case ID_PROPERTIES:
         OnProperties();
         break;
+    case ID_ABOUT: {
+        CAboutDlg dlg(this);
+        dlg.ShowModal();
+        break;
+    }
     default:
         break;
     }

@@ -1,0 +1,39 @@
+#include "gui_support.h"
+
+#include "about_dlg.h"
+#include "resource.h"
+
+namespace {
+
+struct ShownAbout {
+    int times = 0;
+    wxWindow* parent = nullptr;
+};
+
+class ExpectAbout : public wxExpectModalBase<CAboutDlg, ExpectAbout> {
+public:
+    explicit ExpectAbout(ShownAbout& shown) : m_shown(&shown) {}
+
+protected:
+    int OnInvoked(CAboutDlg* dialog) const override
+    {
+        ++m_shown->times;
+        m_shown->parent = dialog->GetParent();
+        return wxID_OK;
+    }
+
+private:
+    ShownAbout* m_shown;
+};
+
+TEST_F(MainWindowTest, AboutOpensTheAboutBoxModallyOverTheMainWindow)
+{
+    ShowWindow();
+    ShownAbout shown;
+    wxTEST_DIALOG(ClickTool(ID_ABOUT), ExpectAbout(shown));
+    EXPECT_EQ(shown.times, 1);
+    EXPECT_EQ(shown.parent, m_dlg.get());
+    EXPECT_TRUE(m_dlg->IsShown());
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The real program registers itself at start, before its window is built.
+#include "desktop_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Output(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, got);
+        pclose(pipe);
+    }
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+double ModificationTime(const fs::path& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
+}
+
+TEST(ProgramStart, RegistersTheProgramBeforeItsWindowIsBuilt)
+{
+    char pattern[] = "/tmp/monoframe-start-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const std::string environment = "XDG_DATA_HOME='" + (root / "data").string() + "' XDG_CONFIG_HOME='" +
+                                    (root / "config").string() + "' ";
+    const std::string program = fs::canonical(MONOFRAME_PROGRAM).string();
+
+    // The program prints the time of its window's first paint and ends.
+    const std::string painted =
+        Output(environment + "MONOFRAME_EXIT_AFTER_FIRST_PAINT=1 timeout 20 '" + program + "'");
+    ASSERT_EQ(painted.rfind("first-paint ", 0), 0u) << painted;
+    const double firstPaint = std::stod(painted.substr(12));
+
+    const fs::path entry = root / "data/applications/monoframe.desktop";
+    EXPECT_NE(ReadText(entry).find("\nExec=" + ExecProgram(program) + " %f\n"), std::string::npos);
+    EXPECT_LT(ModificationTime(entry), firstPaint);
+    EXPECT_LT(ModificationTime(root / "config/mimeapps.list"), firstPaint);
+    EXPECT_EQ(Output(environment + "xdg-mime query default image/x-ota"), "monoframe.desktop");
+    fs::remove_all(root);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -204,9 +205,11 @@ protected:
     void TearDown() override
     {
         // Kept beside the build for a look by eye.
-        if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR"))
-            RunShell("/usr/bin/convert '" + Shot().string() + "' '" + std::string(buildDir) + "/" +
-                testing::UnitTest::GetInstance()->current_test_info()->name() + ".png' 2>/dev/null");
+        if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR")) {
+            std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::ranges::replace(name, '/', '-');
+            RunShell("/usr/bin/convert '" + Shot().string() + "' '" + buildDir + "/" + name + ".png' 2>/dev/null");
+        }
         std::filesystem::remove_all(m_folder);
     }
 

@@ -12,8 +12,19 @@
 
 namespace {
 
+std::vector<std::string>& CommandLineBytes()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+// The arguments after the program name. GTK takes its own options (such as
+// --display) out of the toolkit's list; when it took none, the two lists hold
+// the same arguments and the bytes are used as they are.
 std::vector<std::string> ArgumentsAfterProgramName(const wxArrayString& argv)
 {
+    if (CommandLineBytes().size() + 1 == argv.size())
+        return CommandLineBytes();
     std::vector<std::string> arguments;
     for (size_t i = 1; i < argv.size(); ++i)
         arguments.push_back(ToCorePath(argv[i]).value_or(std::string()));
@@ -40,6 +51,11 @@ void ExitAfterFirstPaintIfAsked(CMainDlg& dlg)
 }
 
 }  // namespace
+
+void KeepCommandLineBytes(int argc, char** argv)
+{
+    CommandLineBytes().assign(argv + 1, argv + argc);
+}
 
 CApp::CApp()
 {

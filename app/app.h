@@ -18,6 +18,11 @@ public:
     int OnRun() override;
 };
 
+// Keeps the command line's arguments as the bytes they are, before the
+// toolkit decodes them by the locale (which, in the C locale, alters every
+// non-ASCII file name).
+void KeepCommandLineBytes(int argc, char** argv);
+
 // Start-up's steps between building the main window object and running it:
 // makes it the application's main window and opens the file that the command
 // line names, before any window exists.

@@ -1,3 +1,11 @@
 #include "app.h"
 
-wxIMPLEMENT_APP(CApp);
+#include <wx/init.h>
+
+wxIMPLEMENT_APP_NO_MAIN(CApp);
+
+int main(int argc, char** argv)
+{
+    KeepCommandLineBytes(argc, argv);
+    return wxEntry(argc, argv);
+}

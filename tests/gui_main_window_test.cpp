@@ -17,6 +17,7 @@ struct ShownFileDialog {
     wxString wildcard;
     int filterIndex = -1;
     long style = 0;
+    wxWindow* parent = nullptr;
 };
 
 class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
@@ -26,7 +27,7 @@ public:
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
-        *m_shown = {dialog->GetWildcard(), dialog->GetFilterIndex(), dialog->GetWindowStyle()};
+        *m_shown = {dialog->GetWildcard(), dialog->GetFilterIndex(), dialog->GetWindowStyle(), dialog->GetParent()};
         return wxID_CANCEL;
     }
 
@@ -161,27 +162,35 @@ TEST_F(MainWindowTest, CancelledOpenKeepsThePicture)
     EXPECT_EQ(m_dlg->PathName(), path);
 }
 
-TEST_F(MainWindowTest, RealOpenDialogOffersFourFiltersWithTheFirstSelected)
+// The program's own window with the toolkit's file dialog: its configuration
+// is checked and it is cancelled, which changes nothing.
+TEST_F(MainWindowTest, RealFileDialogsOfferTheirFiltersAndCancelChangesNothing)
 {
+    UseRealFileDialogs();
+    const CBitmap picture = PatternPicture(12, 6);
+    const std::string source = WriteBmp("in.bmp", picture);
+    m_dlg->OpenFile(source);
     ShowWindow();
-    ShownFileDialog shown;
-    wxTEST_DIALOG(MakeFileDialogChooser()->ChooseFileToOpen(m_dlg.get(), kOpenFilters), ExpectFileDialog(shown));
-    EXPECT_EQ(shown.wildcard, kOpenWildcard);
-    EXPECT_EQ(shown.filterIndex, 0);
-    EXPECT_TRUE(shown.style & wxFD_OPEN);
-    EXPECT_FALSE(shown.style & wxFD_FILE_MUST_EXIST);
-}
 
-TEST_F(MainWindowTest, RealSaveDialogOffersTheTwoFiltersAndLeavesReplacingToUs)
-{
-    ShowWindow();
-    ShownFileDialog shown;
-    wxTEST_DIALOG(MakeFileDialogChooser()->ChooseFileToSave(m_dlg.get(), kSaveAsOtaFilters, wxString()),
-                  ExpectFileDialog(shown));
-    EXPECT_EQ(shown.wildcard, kOtaWildcard);
-    EXPECT_EQ(shown.filterIndex, 0);
-    EXPECT_TRUE(shown.style & wxFD_SAVE);
-    EXPECT_FALSE(shown.style & wxFD_OVERWRITE_PROMPT);
+    ShownFileDialog open;
+    wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectFileDialog(open));
+    EXPECT_EQ(open.wildcard, kOpenWildcard);
+    EXPECT_EQ(open.filterIndex, 0);
+    EXPECT_TRUE(open.style & wxFD_OPEN);
+    EXPECT_FALSE(open.style & wxFD_FILE_MUST_EXIST);
+    EXPECT_EQ(open.parent, m_dlg.get());
+
+    ShownFileDialog save;
+    wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectFileDialog(save));
+    EXPECT_EQ(save.wildcard, kOtaWildcard);
+    EXPECT_EQ(save.filterIndex, 0);
+    EXPECT_TRUE(save.style & wxFD_SAVE);
+    EXPECT_FALSE(save.style & wxFD_OVERWRITE_PROMPT) << "we ask before replacing, after adding the extension";
+    EXPECT_EQ(save.parent, m_dlg.get());
+
+    EXPECT_EQ(m_dlg->Picture(), picture);
+    EXPECT_EQ(m_dlg->PathName(), source);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 1);
 }
 
 TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
@@ -191,12 +200,14 @@ TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
     const std::string empty = WriteFile("empty.bmp", {});
     const std::string zeroWidth = WriteFile("zero.bmp", {0, 0, 10, 1, 0xff});
     const std::string folder = m_folder.string();
+    const std::string tooLong = WriteOta(LongFolder() + "/logo.ota", PatternPicture(8, 8));
     const struct {
         std::string path;
         std::string message;
     } cases[] = {
         {missing, FormatWithPath(messages::kCannotOpenFile, missing)},
         {folder, FormatWithPath(messages::kCannotOpenFile, folder)},
+        {tooLong, FormatWithPath(messages::kCannotOpenFile, tooLong)},
         {empty, FormatWithPath(messages::kUnrecognizedFormat, empty)},
         {zeroWidth, FormatWithPath(messages::kErrorReadingFile, zeroWidth)},
     };
@@ -319,18 +330,27 @@ TEST_F(MainWindowTest, SaveToAsksBeforeReplacingAFile)
     EXPECT_EQ(ReadFile(target), EncodeBmp(picture));
 }
 
-TEST_F(MainWindowTest, SaveToAFolderThatCannotHoldTheFileShowsTheErrorBox)
+TEST_F(MainWindowTest, SaveToAPathThatCannotBeCreatedShowsTheErrorBoxAndWritesNothing)
 {
     m_dlg->OpenFile(WriteOta("in.ota", PatternPicture(8, 8)));
     ShowWindow();
-    const std::string notAFolder = WriteFile("plain-file", {1});
-    m_chooser->answers = {wxString::FromUTF8(notAFolder + "/out.bmp")};
-    ShownBox box;
-    wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(box));
-    EXPECT_EQ(box.message, messages::kCannotCreateFile);
-    EXPECT_EQ(box.caption, "Monoframe");
-    EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
-    EXPECT_EQ(box.parent, m_dlg.get());
+    const std::string underAFile = WriteFile("plain-file", {1}) + "/out.bmp";
+    const std::string longFolder = LongFolder();
+    const std::string tooLong = (m_folder / longFolder / "out.bmp").string();
+    for (const std::string& path : {underAFile, tooLong}) {
+        m_chooser->answers = {wxString::FromUTF8(path)};
+        ShownBox box;
+        wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(box));
+        EXPECT_EQ(box.message, messages::kCannotCreateFile);
+        EXPECT_EQ(box.caption, "Monoframe");
+        EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
+        EXPECT_EQ(box.parent, m_dlg.get());
+    }
+    // Nothing was written, under a shortened name either: the scratch folder
+    // holds the source, the plain file and the empty long folder.
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder / longFolder));
+    const auto entries = std::distance(std::filesystem::directory_iterator(m_folder), {});
+    EXPECT_EQ(entries, 3);
 }
 
 // --- Properties -----------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -107,7 +109,8 @@ std::optional<Geometry> MainWindowGeometry()
 // The program, started with `arguments`, ended when the test ends.
 class Program {
 public:
-    explicit Program(const std::vector<std::string>& arguments)
+    // `locale` is the LC_ALL the program runs in; empty keeps the test's own.
+    explicit Program(const std::vector<std::string>& arguments, const std::string& locale = {})
     {
         const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR");
         const std::string binary = std::string(buildDir ? buildDir : ".") + "/app/monoframe";
@@ -115,7 +118,17 @@ public:
         for (const std::string& a : arguments)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable)
+            if (locale.empty() || !std::string_view(*variable).starts_with("LC_ALL="))
+                environment.emplace_back(*variable);
+        if (!locale.empty())
+            environment.push_back("LC_ALL=" + locale);
+        std::vector<char*> envp;
+        for (std::string& variable : environment)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, binary.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
     }
     ~Program()
@@ -192,18 +205,20 @@ protected:
     void TearDown() override
     {
         // Kept beside the build for a look by eye.
-        if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR"))
-            RunShell("/usr/bin/convert '" + Shot().string() + "' '" + std::string(buildDir) + "/" +
-                testing::UnitTest::GetInstance()->current_test_info()->name() + ".png' 2>/dev/null");
+        if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR")) {
+            std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::ranges::replace(name, '/', '-');
+            RunShell("/usr/bin/convert '" + Shot().string() + "' '" + buildDir + "/" + name + ".png' 2>/dev/null");
+        }
         std::filesystem::remove_all(m_folder);
     }
 
     std::filesystem::path Shot() const { return m_folder / "screen.ppm"; }
 
-    std::string WriteOta(const CBitmap& picture) const
+    std::string WriteOta(const CBitmap& picture, const std::string& name = "picture.ota") const
     {
         const std::vector<std::uint8_t> bytes = EncodeOta(picture);
-        const std::filesystem::path path = m_folder / "picture.ota";
+        const std::filesystem::path path = m_folder / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                      static_cast<std::streamsize>(bytes.size()));
         return path.string();
@@ -222,10 +237,14 @@ CBitmap Checkerboard(int width, int height)
     return picture;
 }
 
-TEST_F(ProgramTest, CommandLinePictureIsDrawnCentredOnTheButtonFace)
+// The file name has a blank and non-ASCII letters; in the C locale the
+// toolkit would decode those bytes wrongly, the program must not.
+class CommandLinePictureTest : public ProgramTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(CommandLinePictureTest, IsDrawnCentredOnTheButtonFace)
 {
     const CBitmap picture = Checkerboard(75, 15);
-    Program program({WriteOta(picture)});
+    Program program({WriteOta(picture, "caller gr\u00fcppe \u00e9t\u00e9.ota")}, GetParam());
     ASSERT_TRUE(program.Started());
 
     std::string mismatch = "the window never appeared";
@@ -253,6 +272,8 @@ TEST_F(ProgramTest, CommandLinePictureIsDrawnCentredOnTheButtonFace)
     });
     EXPECT_TRUE(shown) << mismatch;
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, CommandLinePictureTest, testing::Values("C", "C.UTF-8"));
 
 TEST_F(ProgramTest, WithoutFileTheHintIsCentredInTheView)
 {

@@ -101,6 +101,12 @@ void MainWindowTest::TearDown()
     m_unexpectedDialogs.Unregister();
 }
 
+void MainWindowTest::UseRealFileDialogs()
+{
+    m_chooser = nullptr;
+    m_dlg = std::make_unique<CMainDlg>();
+}
+
 void MainWindowTest::ShowWindow()
 {
     ASSERT_TRUE(m_dlg->CreateMainWindow());
@@ -115,6 +121,13 @@ void MainWindowTest::ClickTool(int id)
     wxCommandEvent click(wxEVT_TOOL, id);
     click.SetEventObject(&m_dlg->ToolBar());
     m_dlg->ToolBar().HandleWindowEvent(click);
+}
+
+std::string MainWindowTest::LongFolder() const
+{
+    const std::string name = std::string(250, 'd');
+    std::filesystem::create_directories(m_folder / name);
+    return name;
 }
 
 std::string MainWindowTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const

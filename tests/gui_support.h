@@ -96,11 +96,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Gives the window the toolkit's file dialogs in place of the fake chooser.
+    void UseRealFileDialogs();
     // Creates the window and shows it, waiting until it is on screen and painted.
     void ShowWindow();
     // Sends a command as the toolbar does when one of its buttons is clicked.
     void ClickTool(int id);
 
+    // A folder inside the scratch folder, its name relative to it, whose full
+    // path leaves no room for a file name under the core's path limit.
+    std::string LongFolder() const;
     std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     std::string WriteOta(const std::string& name, const CBitmap& picture) const;
     std::string WriteBmp(const std::string& name, const CBitmap& picture) const;

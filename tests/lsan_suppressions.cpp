@@ -1,7 +1,8 @@
-// Linked into the window tests of sanitizer builds. The font configuration
-// that GTK loads stays allocated for the life of the process by design;
-// LeakSanitizer reports every other leak.
+// Linked into the window tests of sanitizer builds: LeakSanitizer reports
+// every leak but those of system_leaks.h.
+#include "system_leaks.h"
+
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return kSystemLeakSuppressions;
 }

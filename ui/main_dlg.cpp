@@ -56,10 +56,18 @@ wxString WithDefaultExtension(const wxString& path, std::string_view extension)
     return wxFileName(path).HasExt() ? path : path + '.' + FromCore(extension);
 }
 
+// `text` with `path` in place of its "%s".
+wxString WithPath(std::string_view text, const wxString& path)
+{
+    wxString result = FromCore(text);
+    result.Replace("%s", path, false);
+    return result;
+}
+
 bool ConfirmReplace(wxWindow* owner, const wxString& path)
 {
-    const std::string question = FormatWithPath(kConfirmReplace, ToCorePath(path).value_or(std::string()));
-    wxMessageDialog box(owner, FromCore(question), FromCore(kAppName), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION);
+    wxMessageDialog box(owner, WithPath(kConfirmReplace, path), FromCore(kAppName),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION);
     return box.ShowModal() == wxID_YES;
 }
 
@@ -195,16 +203,15 @@ void CMainDlg::OpenChosenFile(const wxString& path)
         OpenFile(*corePath);
         return;
     }
-    wxString message = FromCore(messages::kCannotOpenFile);
-    message.Replace("%s", path, false);
-    AfxMessageBox(message);
+    AfxMessageBox(WithPath(messages::kCannotOpenFile, path));
 }
 
 void CMainDlg::OnSaveTo()
 {
     if (!m_bitmap.HasPicture())
         return;
-    const std::span<const FilterPair> filters = m_bLoadedFromBmp ? std::span(kSaveAsOtaFilters) : std::span(kSaveAsBmpFilters);
+    const std::span<const FilterPair> filters =
+        m_bLoadedFromBmp ? std::span(kSaveAsOtaFilters) : std::span(kSaveAsBmpFilters);
     const std::string_view extension = m_bLoadedFromBmp ? "ota" : "bmp";
     wxString path;
     do {

@@ -7,6 +7,7 @@
 #include "resource.h"
 
 #include <wx/filedlg.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -237,6 +238,75 @@ TEST_F(MainWindowTest, FailedOpenAfterAGoodOneLeavesNoPictureForSaveToOrProperti
     ClickTool(ID_SAVE_TO);
     ClickTool(ID_PROPERTIES);
     EXPECT_EQ(m_chooser->questions.size(), 1u);
+}
+
+// --- the view on the screen ------------------------------------------------
+
+// Whether the view's pixels on the screen are those `expected` gives for each
+// position in the view.
+bool ViewShows(const wxImage& shot, const wxRect& view, const std::function<wxColour(int x, int y)>& expected)
+{
+    if (!shot.IsOk())
+        return false;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const wxColour want = expected(x, y);
+            const int sx = view.x + x, sy = view.y + y;
+            if (shot.GetRed(sx, sy) != want.Red() || shot.GetGreen(sx, sy) != want.Green() ||
+                shot.GetBlue(sx, sy) != want.Blue())
+                return false;
+        }
+    return true;
+}
+
+TEST_F(MainWindowTest, ASmallerPictureLeavesNothingOfTheLargerAndAFailedOpenShowsTheHintAtTheNextPaint)
+{
+    CBitmap large;
+    large.CreateBitmap(120, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            large.SetPixel(x, y, true);
+    const CBitmap small = PatternPicture(9, 7);
+    m_dlg->OpenFile(WriteOta("large.ota", large));
+    ShowWindow();
+    m_dlg->OpenFile(WriteOta("small.ota", small));
+
+    const wxRect view = m_dlg->View().GetScreenRect();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const int left = view.width / 2 - small.Width() / 2;
+    const int top = view.height / 2 - small.Height() / 2;
+    const auto onlySmall = [&](int x, int y) {
+        const int px = x - left, py = y - top;
+        if (px < 0 || py < 0 || px >= small.Width() || py >= small.Height())
+            return face;
+        return small.IsBlack(px, py) ? *wxBLACK : *wxWHITE;
+    };
+    wxImage shot;
+    EXPECT_TRUE(WaitFor([&] { return ViewShows(shot = Screenshot(), view, onlySmall); }, 10000));
+
+    m_chooser->answers = {wxString::FromUTF8((m_folder / "missing.ota").string())};
+    ShownBox box;
+    wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
+    m_dlg->View().Refresh();
+    // The hint: dark text across the middle of the view, and no white pixel of
+    // the picture left anywhere.
+    const auto hintShown = [&](const wxImage& image) {
+        if (!image.IsOk())
+            return false;
+        int darkLeft = view.width, darkRight = -1;
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) {
+                const unsigned char r = image.GetRed(view.x + x, view.y + y);
+                const unsigned char g = image.GetGreen(view.x + x, view.y + y);
+                const unsigned char b = image.GetBlue(view.x + x, view.y + y);
+                if (r == 255 && g == 255 && b == 255)
+                    return false;
+                if (r < 100 && g < 100 && b < 100 && std::abs(y - view.height / 2) < 12)
+                    darkLeft = std::min(darkLeft, x), darkRight = std::max(darkRight, x);
+            }
+        return darkRight - darkLeft > view.width / 3;
+    };
+    EXPECT_TRUE(WaitFor([&] { return hintShown(shot = Screenshot()); }, 10000));
 }
 
 // --- drops ----------------------------------------------------------------

@@ -172,26 +172,31 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
         case 4: {
             const std::string target = Any(m_saveTargets);
             const bool existed = std::filesystem::is_regular_file(target);
+            const Bytes before = existed ? ReadFile(target) : Bytes{};
+            const bool hasPicture = m_expected.picture.HasPicture();
             m_chooser->answers = {wxString::FromUTF8(target), std::nullopt};
             if (kind == 3) {
                 ClickTool(ID_SAVE_TO);
             } else {
                 input.Char('S', wxMOD_CONTROL);
-                if (m_expected.picture.HasPicture())
-                    ASSERT_TRUE(WaitFor([&] { return m_chooser->questions.size() > questionsBefore; }));
-                else
-                    WaitFor([] { return false; }, 50);
+                if (!hasPicture) {
+                    // Nothing to see: a cancelled Ctrl+O behind it tells when the keys were handled.
+                    m_chooser->answers = {std::nullopt};
+                    input.Char('O', wxMOD_CONTROL);
+                }
+                ASSERT_TRUE(WaitFor([&] { return m_chooser->questions.size() > questionsBefore; }));
+                EXPECT_EQ(m_chooser->questions.back().save, hasPicture);
             }
-            if (!m_expected.picture.HasPicture())
+            if (!hasPicture)
                 break;
             if (existed)
                 expectedBoxes.push_back({target + " already exists.\nDo you want to replace it?", "Monoframe", wxYES_NO});
-            if (!existed || hook.lastAnswerWasYes) {
-                if (target.find("plain-file/") != std::string::npos) {
-                    expectedBoxes.push_back({std::string(messages::kCannotCreateFile), "Monoframe", 0});
-                } else {
-                    EXPECT_EQ(ReadFile(target), PictureFileBytes(m_expected.picture, m_expected.fromBmp));
-                }
+            if (existed && !hook.lastAnswerWasYes) {
+                EXPECT_EQ(ReadFile(target), before) << "a file is replaced only when the user says so";
+            } else if (target.find("plain-file/") != std::string::npos) {
+                expectedBoxes.push_back({std::string(messages::kCannotCreateFile), "Monoframe", 0});
+            } else {
+                EXPECT_EQ(ReadFile(target), PictureFileBytes(m_expected.picture, m_expected.fromBmp));
             }
             break;
         }

@@ -25,7 +25,8 @@ struct Corruption {
 
 std::size_t BmpPixelOffset(const Bytes& file)
 {
-    return std::size_t{file[10]} | std::size_t{file[11]} << 8 | std::size_t{file[12]} << 16 | std::size_t{file[13]} << 24;
+    return std::size_t{file[10]} | std::size_t{file[11]} << 8 | std::size_t{file[12]} << 16 |
+           std::size_t{file[13]} << 24;
 }
 
 std::vector<std::uint8_t> ChangedValues(std::uint8_t value)
@@ -43,7 +44,8 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
     const Bytes& file = sample.bytes;
     std::vector<Corruption> corruptions;
     for (std::size_t length = 0; length < file.size(); ++length)
-        corruptions.push_back({"cut to " + std::to_string(length) + " bytes", Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length))});
+        corruptions.push_back({"cut to " + std::to_string(length) + " bytes",
+                               Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length))});
 
     const bool bmp = file[0] == 'B';
     const std::size_t headersEnd = bmp ? BmpPixelOffset(file) : 4;

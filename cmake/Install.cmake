@@ -27,6 +27,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/monoframe.1 ${PROJECT_SOURCE_DIR}/res/mo
 
 set(CPACK_PACKAGE_NAME monoframe)
 set(CPACK_PACKAGE_VENDOR "The Monoframe developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Monoframe developers <monoframe@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "view one-bit phone pictures and convert them between OTA and BMP")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -8,12 +8,12 @@
 
 namespace {
 
-std::optional<std::array<std::uint8_t, 4>> ParseColour(std::string_view spec)
+std::optional<std::array<std::uint8_t, 4>> ParseColour(std::string_view colour)
 {
-    if (spec == "None")
+    if (colour == "None")
         return std::array<std::uint8_t, 4>{0, 0, 0, 0};
     unsigned red = 0, green = 0, blue = 0;
-    if (spec.size() != 7 || std::sscanf(std::string(spec).c_str(), "#%2x%2x%2x", &red, &green, &blue) != 3)
+    if (colour.size() != 7 || std::sscanf(std::string(colour).c_str(), "#%2x%2x%2x", &red, &green, &blue) != 3)
         return std::nullopt;
     return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
                                        static_cast<std::uint8_t>(blue), 255};

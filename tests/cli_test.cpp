@@ -1,4 +1,5 @@
 // monoframe-convert as a user runs it: the real binary, in a folder of its own.
+#include "test_support.h"
 #include "bitmap.h"
 #include "bmp_writer.h"
 #include "ota.h"
@@ -40,17 +41,6 @@ void WriteBytes(const fs::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A picture from rows of '#' (black) and '.' (white).
-CBitmap Picture(const std::vector<std::string>& rows)
-{
-    CBitmap picture;
-    EXPECT_TRUE(picture.CreateBitmap(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            picture.SetPixel(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
-    return picture;
 }
 
 CBitmap RandomPicture(int width, int height)
@@ -171,7 +161,7 @@ TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
     EXPECT_EQ(run.err,
               "monoframe-convert: Cannot open file missing.bmp.\n"
               "monoframe-convert: Error reading file bad.ota.\n");
-    EXPECT_EQ(ReadBytes(Work() / "black-ends.bmp"), EncodeBmp(Picture({"#......#"})));
+    EXPECT_EQ(ReadBytes(Work() / "black-ends.bmp"), EncodeBmp(PictureFromRows({"#......#"})));
     EXPECT_EQ(ReadBytes(Work() / "logo.ota"), EncodeOta(m_logo));
     EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
     EXPECT_FALSE(fs::exists(Work() / "missing.ota"));
@@ -214,7 +204,7 @@ TEST_F(Converter, NeverReplacesTheFileItConverts)
 
 TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
 {
-    const std::string blackEndsBmp = AsText(EncodeBmp(Picture({"#......#"})));
+    const std::string blackEndsBmp = AsText(EncodeBmp(PictureFromRows({"#......#"})));
     struct Case {
         std::vector<std::string> arguments;
         Bytes input;
@@ -303,7 +293,7 @@ TEST_F(Converter, TurnsPicturesIntoTheirOtaBytesAndBack)
         {{"#.#", "..."}, {0x00, 0x03, 0x02, 0x01, 0xA0}},
     };
     for (const Vector& v : vectors) {
-        const CBitmap picture = Picture(v.rows);
+        const CBitmap picture = PictureFromRows(v.rows);
         WriteBytes(Work() / "vector.bmp", EncodeBmp(picture));
         WriteBytes(Work() / "vector.ota", v.ota);
         ASSERT_EQ(Run({"vector.bmp", "-o", "from-bmp.ota"}).status, 0);
@@ -324,7 +314,7 @@ TEST_F(Converter, TurnsPicturesIntoTheirOtaBytesAndBack)
     }
     WriteBytes(Work() / "low-bits.ota", {0x00, 0x03, 0x02, 0x01, 0xA3});
     ASSERT_EQ(Run({"low-bits.ota", "-o", "-"}).status, 0);
-    EXPECT_EQ(Run({"low-bits.ota", "-o", "-"}).out, AsText(EncodeBmp(Picture({"#.#", "..."}))));
+    EXPECT_EQ(Run({"low-bits.ota", "-o", "-"}).out, AsText(EncodeBmp(PictureFromRows({"#.#", "..."}))));
 }
 
 TEST_F(Converter, RefusesBadHeadersWithTheirMessage)

@@ -1,5 +1,6 @@
 // The real program in a real X session, as a user starts it: its window on the
 // screen, captured with ImageMagick's import and checked pixel by pixel.
+#include "test_support.h"
 #include "bitmap.h"
 #include "ota.h"
 #include "system_leaks.h"
@@ -31,18 +32,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string RunShell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
 struct Rgb {
     int r, g, b;
     friend bool operator==(const Rgb&, const Rgb&) = default;
@@ -63,7 +52,7 @@ struct Screenshot {
 // The whole screen, through a binary PPM file.
 Screenshot CaptureScreen(const std::filesystem::path& file)
 {
-    RunShell("import -window root -depth 8 'ppm:" + file.string() + "'");
+    CommandOutput("import -window root -depth 8 'ppm:" + file.string() + "'");
     std::ifstream in(file, std::ios::binary);
     std::string magic;
     int maxValue = 0;
@@ -85,7 +74,7 @@ struct Geometry {
 // frame, so it is the client area.
 std::optional<Geometry> MainWindowGeometry()
 {
-    std::istringstream shell(RunShell("xdotool search --onlyvisible --name '^Monoframe$' getwindowgeometry --shell 2>/dev/null"));
+    std::istringstream shell(CommandOutput("xdotool search --onlyvisible --name '^Monoframe$' getwindowgeometry --shell 2>/dev/null"));
     Geometry g;
     int found = 0;
     for (std::string line; std::getline(shell, line);) {
@@ -208,7 +197,7 @@ protected:
         if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR")) {
             std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
             std::ranges::replace(name, '/', '-');
-            RunShell("/usr/bin/convert '" + Shot().string() + "' '" + buildDir + "/" + name + ".png' 2>/dev/null");
+            CommandOutput("/usr/bin/convert '" + Shot().string() + "' '" + buildDir + "/" + name + ".png' 2>/dev/null");
         }
         std::filesystem::remove_all(m_folder);
     }
@@ -310,7 +299,7 @@ TEST_F(ProgramTest, EscapeAndEnterEndTheProgramWithStatusZero)
             std::this_thread::sleep_for(50ms);
         ASSERT_TRUE(window) << key;
         // Without a window manager the keyboard follows the pointer.
-        RunShell("xdotool mousemove " + std::to_string(window->x + 10) + " " + std::to_string(window->y + 10) +
+        CommandOutput("xdotool mousemove " + std::to_string(window->x + 10) + " " + std::to_string(window->y + 10) +
             " sleep 0.2 key " + key);
         EXPECT_EQ(program.WaitForExit(5s), std::optional(0)) << key;
     }

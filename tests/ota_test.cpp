@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "ota.h"
 #include "properties.h"
 
@@ -11,17 +12,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A picture from rows of '#' (black) and '.' (white).
-CBitmap Picture(const std::vector<std::string>& rows)
-{
-    CBitmap picture;
-    EXPECT_TRUE(picture.CreateBitmap(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            picture.SetPixel(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');
-    return picture;
-}
-
 struct OtaVector {
     const char* name;
     std::vector<std::string> rows;
@@ -33,7 +23,7 @@ class OtaVectors : public testing::TestWithParam<OtaVector> {};
 TEST_P(OtaVectors, EncodesToTheBytesAndDecodesBack)
 {
     const auto& v = GetParam();
-    const CBitmap picture = Picture(v.rows);
+    const CBitmap picture = PictureFromRows(v.rows);
     EXPECT_EQ(EncodeOta(picture), v.file);
     EXPECT_EQ(OtaSize(picture.Width(), picture.Height()), v.file.size());
     const OtaDecoded decoded = DecodeOta(v.file);
@@ -55,18 +45,18 @@ TEST(OtaDecode, IgnoresTheMeaninglessLowBitsAndSurplusBytes)
 {
     const OtaDecoded decoded = DecodeOta(Bytes{0x00, 0x03, 0x02, 0x01, 0xA3, 0xFF, 0xFF});
     ASSERT_EQ(decoded.error, OtaError::None);
-    EXPECT_EQ(decoded.picture, Picture({"#.#", "..."}));
+    EXPECT_EQ(decoded.picture, PictureFromRows({"#.#", "..."}));
 }
 
 TEST(OtaDecode, AcceptsAShortPixelAreaLeavingTheRestWhite)
 {
     const OtaDecoded headerOnly = DecodeOta(Bytes{0x00, 0x08, 0x01, 0x01});
     ASSERT_EQ(headerOnly.error, OtaError::None);
-    EXPECT_EQ(headerOnly.picture, Picture({"........"}));
+    EXPECT_EQ(headerOnly.picture, PictureFromRows({"........"}));
 
     const OtaDecoded oneOfTwo = DecodeOta(Bytes{0x00, 0x08, 0x02, 0x01, 0xFF});
     ASSERT_EQ(oneOfTwo.error, OtaError::None);
-    EXPECT_EQ(oneOfTwo.picture, Picture({"########", "........"}));
+    EXPECT_EQ(oneOfTwo.picture, PictureFromRows({"########", "........"}));
 }
 
 TEST(OtaDecode, RefusesABadHeader)

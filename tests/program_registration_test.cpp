@@ -1,6 +1,8 @@
 // The real program registers itself at start, before its window is built.
 #include "desktop_files.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,20 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Output(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, got);
-        pclose(pipe);
-    }
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
-}
 
 std::string ReadText(const fs::path& path)
 {
@@ -56,7 +44,7 @@ TEST(ProgramStart, RegistersTheProgramBeforeItsWindowIsBuilt)
 
     // The program prints the time of its window's first paint and ends.
     const std::string painted =
-        Output(environment + "MONOFRAME_EXIT_AFTER_FIRST_PAINT=1 timeout 20 '" + program + "'");
+        CommandOutput(environment + "MONOFRAME_EXIT_AFTER_FIRST_PAINT=1 timeout 20 '" + program + "'");
     ASSERT_EQ(painted.rfind("first-paint ", 0), 0u) << painted;
     const double firstPaint = std::stod(painted.substr(12));
 
@@ -64,7 +52,7 @@ TEST(ProgramStart, RegistersTheProgramBeforeItsWindowIsBuilt)
     EXPECT_NE(ReadText(entry).find("\nExec=" + ExecProgram(program) + " %f\n"), std::string::npos);
     EXPECT_LT(ModificationTime(entry), firstPaint);
     EXPECT_LT(ModificationTime(root / "config/mimeapps.list"), firstPaint);
-    EXPECT_EQ(Output(environment + "xdg-mime query default image/x-ota"), "monoframe.desktop");
+    EXPECT_EQ(CommandOutput(environment + "xdg-mime query default image/x-ota"), "monoframe.desktop");
     fs::remove_all(root);
 }
 

@@ -3,6 +3,8 @@
 #include "register_file_type.h"
 #include "user_file.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,17 +45,7 @@ std::string ShellQuoted(const std::string& text)
 // Standard output of a shell command, without the final line end.
 std::string Output(const std::string& command)
 {
-    std::string output;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[512];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    pclose(pipe);
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
+    return CommandOutput(command + " 2>/dev/null");
 }
 
 std::string ThisProgram()

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,41 +29,11 @@ bool MakeFolders(const std::string& folder)
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// A new file beside the target, named after it.
-bool CreateTemporary(const std::string& target, CFile& file, std::string& temporary)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + '.' + std::to_string(getpid()) + '-' + std::to_string(attempt) + ".tmp";
-        std::optional<CFileException> error = file.CreateNew(temporary);
-        if (!error)
-            return true;
-        if (error->m_lOsError != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-// The content replaces the target only once it is whole on the disk; an
-// existing file keeps its mode.
+// The content replaces the target only once it is whole on the disk.
 bool SafeSave(const std::string& target, std::string_view content)
 {
-    const std::string folder = FolderOf(target);
-    if (!MakeFolders(folder))
-        return false;
-    CFile file;
-    std::string temporary;
-    if (!CreateTemporary(target, file, temporary))
-        return false;
-    struct stat replaced {};
-    bool saved = (stat(target.c_str(), &replaced) != 0 || !file.SetMode(replaced.st_mode & 07777)) &&
-                 !file.Write({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}) && !file.Flush();
-    saved = !file.Close() && saved;
-    if (saved && !CFile::Rename(temporary, target)) {
-        FlushFolder(folder);
-        return true;
-    }
-    CFile::Remove(temporary);
-    return false;
+    return MakeFolders(FolderOf(target)) &&
+           !ReplaceFileSafely(target, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
 }
 
 }  // namespace

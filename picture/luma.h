@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The light of one pixel, 299 R + 587 G + 114 B over 8-bit channels once any
+// transparency is blended over white: 0 is black, kWhiteLuma white, and a grey
+// level g is kLumaPerLevel * g. Integer units keep the black-and-white rule of
+// the BMP reader exact: a pixel is black when its light is below
+// kDefaultThresholdLuma.
+using Luma = std::uint32_t;
+inline constexpr Luma kLumaPerLevel = 1000;
+inline constexpr Luma kWhiteLuma = 255 * kLumaPerLevel;
+inline constexpr Luma kDefaultThresholdLuma = 128 * kLumaPerLevel;
+
+constexpr Luma LumaOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
+{
+    return 299 * red + 587 * green + 114 * blue;
+}
+
+// Receives a picture row by row, top row first, each row `width` values.
+class LumaSink {
+public:
+    virtual ~LumaSink() = default;
+    // Comes before any row; false refuses a picture of this size, and no row follows.
+    virtual bool Begin(int width, int height) = 0;
+    virtual void Row(std::span<const Luma> row) = 0;
+};

@@ -33,6 +33,11 @@ constexpr std::uint32_t LevelOf(std::uint32_t sample, std::uint32_t maxValue)
     return (sample * 255 + maxValue / 2) / maxValue;
 }
 
+// The widest and highest picture that any reader hands on as light rows: a
+// source to be fitted to a phone's size may be this large; the one-bit
+// picture itself stays within CBitmap::kMaxSide.
+inline constexpr int kMaxSourceSide = 16384;
+
 // Receives a picture row by row, top row first, each row `width` values.
 class LumaSink {
 public:

@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks what arrives there
 # with the desktop's own validators. Arguments: the build folder, then the
 # programs that must be installed.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "${BASH_SOURCE[0]}: line $LINENO: \`$BASH_COMMAND\` failed with status $?" >&2' ERR
 build=$1
 shift
 prefix=$(mktemp -d)

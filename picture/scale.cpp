@@ -55,7 +55,7 @@ int Nearest(int i, int from, int to)
 
 bool SideInRange(int side)
 {
-    return side >= 1 && side <= kMaxScaleSide;
+    return side >= 1 && side <= kMaxSourceSide;
 }
 
 }  // namespace

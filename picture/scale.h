@@ -24,12 +24,9 @@ PictureSize FittedSize(PictureSize source, PictureSize box);
 // 187.5, right for a picture shown in grey levels.
 enum class Averaging { FileValues, LinearLight };
 
-// The longest side that scaling takes in or out: it keeps the sums exact in
-// 64 bits and one row of them small.
-inline constexpr int kMaxScaleSide = 16384;
-
 // Scales rows to a given size, keeping nothing but one output row of sums;
-// refuses a source or size with a side over kMaxScaleSide.
+// refuses a source or size with a side over kMaxSourceSide, which keeps the
+// sums exact in 64 bits.
 // Along each axis, reducing averages every source pixel that an output pixel
 // covers, in proportion to the part covered; enlarging repeats the nearest
 // source pixel, so one-bit art stays crisp and a whole factor repeats each
@@ -88,7 +85,7 @@ private:
     std::vector<Luma> m_out;
 };
 
-// Scales a picture of any size up to kMaxScaleSide a side to the largest size of
+// Scales a picture of any size up to kMaxSourceSide a side to the largest size of
 // the same proportions that fits `box`, centred on white: the rows that come
 // out are always `box` in size.
 class FitStage final : public LumaSink {

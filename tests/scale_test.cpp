@@ -109,10 +109,10 @@ TEST(ScaleStage, LinearLightAveragesTheLightNotTheValues)
 TEST(ScaleStage, RefusesSidesOverTheLimitAndWhatTheNextStageRefuses)
 {
     RowsSink sink;
-    EXPECT_FALSE(ScaleStage(sink, {84, 48}).Begin(kMaxScaleSide + 1, 10));
-    EXPECT_FALSE(ScaleStage(sink, {kMaxScaleSide + 1, 1}).Begin(10, 10));
+    EXPECT_FALSE(ScaleStage(sink, {84, 48}).Begin(kMaxSourceSide + 1, 10));
+    EXPECT_FALSE(ScaleStage(sink, {kMaxSourceSide + 1, 1}).Begin(10, 10));
     EXPECT_FALSE(ScaleStage(sink, {0, 1}).Begin(10, 10));
-    EXPECT_TRUE(ScaleStage(sink, {84, 48}).Begin(kMaxScaleSide, kMaxScaleSide));
+    EXPECT_TRUE(ScaleStage(sink, {84, 48}).Begin(kMaxSourceSide, kMaxSourceSide));
 
     sink.refuse = true;
     EXPECT_FALSE(ScaleStage(sink, {84, 48}).Begin(100, 100));
@@ -170,8 +170,8 @@ TEST(FitStage, ReducesAWideSourceRowByRowToTheBox)
 TEST(FitStage, RefusesASourceOverTheLimit)
 {
     RowsSink sink;
-    EXPECT_FALSE(FitStage(sink, {84, 48}).Begin(kMaxScaleSide + 1, 1));
-    EXPECT_TRUE(FitStage(sink, {84, 48}).Begin(kMaxScaleSide, 1));
+    EXPECT_FALSE(FitStage(sink, {84, 48}).Begin(kMaxSourceSide + 1, 1));
+    EXPECT_TRUE(FitStage(sink, {84, 48}).Begin(kMaxSourceSide, 1));
 }
 
 }  // namespace

@@ -39,6 +39,14 @@ touch "$prefix/picture.ota"
 type=$(XDG_DATA_HOME="$prefix/none" XDG_DATA_DIRS="$share:/usr/share" xdg-mime query filetype "$prefix/picture.ota")
 [ "$type" = image/x-ota ] || fail "an installed .ota file is $type"
 
+# The loader lands in GdkPixbuf's loader folder under the prefix, and GdkPixbuf
+# takes it as the loader of the type.
+loader=$(pkg-config --define-variable=prefix="$prefix" --variable=gdk_pixbuf_moduledir gdk-pixbuf-2.0)/libpixbufloader-ota.so
+[ -s "$loader" ] || fail "$loader is not installed"
+# shellcheck disable=SC2086 # the variable holds NAME=VALUE words
+query=$(env ${MONOFRAME_QUERY_ENVIRONMENT:-} "$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)" "$loader")
+grep -qx '"image/x-ota" ""' <<< "$query" || fail "GdkPixbuf does not take the installed loader: $query"
+
 if [ -x "$prefix/bin/monoframe-convert" ]; then
   "$prefix/bin/monoframe-convert" --version | grep -q '1\.0' || fail "monoframe-convert --version"
 fi

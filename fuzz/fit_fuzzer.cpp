@@ -31,7 +31,7 @@ Input Parse(const std::uint8_t* data, std::size_t size)
     if (flags & 16)
         input.options.threshold = kLumaPerLevel * byte(3);
     input.oneBit = (flags & 32) != 0;
-    input.source = {1 + (byte(4) | byte(5) << 8) % 600, 1 + (byte(6) | byte(7) << 8) % 600};
+    input.source = {1 + (byte(4) | byte(5) << 8) % 320, 1 + (byte(6) | byte(7) << 8) % 320};
     for (std::size_t i = 8; i < size; ++i)
         input.levels.push_back(input.oneBit ? (data[i] & 1) * kWhiteLuma : kLumaPerLevel * data[i]);
     if (input.levels.empty())

@@ -14,6 +14,8 @@ struct ToneOptions {
     std::optional<Dither> dither;             // error diffusion in place of a threshold
     Luma threshold = kDefaultThresholdLuma;   // black below this light, when not dithering
     bool invert = false;                      // black for white in the finished picture, margins too
+
+    friend bool operator==(const ToneOptions&, const ToneOptions&) = default;
 };
 
 // The stages that the options ask for, ending in `picture`: scaling, then the

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "luma.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The largest size of the same proportions as `source` that fits in `box`,
+// each side rounded to the nearest pixel and at least 1.
+PictureSize FittedSize(PictureSize source, PictureSize box);
+
+// How reduced pixels are averaged. In the file's values, a fine pattern keeps
+// its share of black: a one-bit checkerboard halved becomes grey 127.5, which
+// thresholding or dithering in the same values turns back into half black.
+// In linear light (the values decoded as sRGB, averaged, encoded again), the
+// average is the light the eye sees from afar: that checkerboard becomes grey
+// 187.5, right for a picture shown in grey levels.
+enum class Averaging { FileValues, LinearLight };
+
+// Scales rows to a given size, keeping nothing but one output row of sums;
+// refuses a source or size with a side over kMaxSourceSide, which keeps the
+// sums exact in 64 bits.
+// Along each axis, reducing averages every source pixel that an output pixel
+// covers, in proportion to the part covered; enlarging repeats the nearest
+// source pixel, so one-bit art stays crisp and a whole factor repeats each
+// pixel exactly that many times.
+class ScaleStage final : public LumaSink {
+public:
+    ScaleStage(LumaSink& next, PictureSize size, Averaging averaging = Averaging::FileValues);
+
+    bool Begin(int width, int height) override;
+    void Row(std::span<const Luma> row) override;
+
+private:
+    // Where one source pixel goes along an axis: the first output pixel it
+    // touches and its share of it, the rest going to the output pixel after.
+    struct Share {
+        int first;
+        std::uint32_t weight;
+    };
+    static std::vector<Share> Shares(int from, int to);
+    void SumRow(std::span<const Luma> row);
+    void EmitRows(int count);
+
+    LumaSink& m_next;
+    PictureSize m_size;
+    Averaging m_averaging;
+    PictureSize m_source;
+    int m_sourceRow = 0;
+    bool m_reduceAcross = false;
+    bool m_reduceDown = false;
+    std::vector<Share> m_across;            // for each source column, when reducing across
+    std::vector<int> m_nearestColumn;       // for each output column, when enlarging across
+    std::vector<std::uint64_t> m_rowSums;   // one source row, summed into output columns
+    std::vector<std::uint64_t> m_sums;      // the output row being gathered
+    std::vector<std::uint64_t> m_carry;     // what the current source row gives the next output row
+    std::vector<Luma> m_out;
+    int m_outRow = 0;
+};
+
+// Places rows on a white picture of `box` size, centred (the spare pixel of an
+// odd margin goes right and below). Refuses a picture larger than the box.
+class CentreStage final : public LumaSink {
+public:
+    CentreStage(LumaSink& next, PictureSize box);
+
+    bool Begin(int width, int height) override;
+    void Row(std::span<const Luma> row) override;
+
+private:
+    void WhiteRows(int count);
+
+    LumaSink& m_next;
+    PictureSize m_box;
+    PictureSize m_picture;
+    int m_left = 0;
+    int m_rowsIn = 0;
+    std::vector<Luma> m_out;
+};
+
+// Scales a picture of any size up to kMaxSourceSide a side to the largest size of
+// the same proportions that fits `box`, centred on white: the rows that come
+// out are always `box` in size.
+class FitStage final : public LumaSink {
+public:
+    FitStage(LumaSink& next, PictureSize box, Averaging averaging = Averaging::FileValues);
+    FitStage(const FitStage&) = delete;
+    FitStage& operator=(const FitStage&) = delete;
+
+    bool Begin(int width, int height) override;
+    void Row(std::span<const Luma> row) override;
+
+private:
+    CentreStage m_centre;
+    PictureSize m_box;
+    Averaging m_averaging;
+    std::optional<ScaleStage> m_scale;
+};

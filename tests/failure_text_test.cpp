@@ -12,9 +12,14 @@ namespace {
 constexpr const char* kPath = "pics/logo.ota";
 constexpr const char* kFullPath = "/home/user/pics/logo.ota";
 
-Failure At(Failure::Stage stage, ReaderError reader = {}, std::optional<CFileException> system = {})
+Failure At(Failure::Stage stage, ReaderError reader = {})
 {
-    return {stage, reader, std::move(system)};
+    return {stage, reader, std::nullopt};
+}
+
+Failure At(Failure::Stage stage, const CFileException& system)
+{
+    return {stage, {}, system};
 }
 
 CFileException System(int error)
@@ -29,10 +34,10 @@ TEST(FailureBox, EachFailureHasItsTextAndStyle)
         Failure failure;
         FailureBox box;
     } table[] = {
-        {At(Stage::Opening, {}, System(ENOENT)), {"Cannot open file pics/logo.ota.", BoxStyle::Plain}},
-        {At(Stage::Opening, {}, CFileException(CFileException::notRegularFile, 0, kFullPath)),
+        {At(Stage::Opening, System(ENOENT)), {"Cannot open file pics/logo.ota.", BoxStyle::Plain}},
+        {At(Stage::Opening, CFileException(CFileException::notRegularFile, 0, kFullPath)),
          {"Cannot open file pics/logo.ota.", BoxStyle::Plain}},
-        {At(Stage::Reading, {}, System(EIO)),
+        {At(Stage::Reading, System(EIO)),
          {"A hardware error occurred while accessing /home/user/pics/logo.ota.", BoxStyle::Error}},
         {At(Stage::Decoding, OtaError::TruncatedHeader), {"Error reading file pics/logo.ota.", BoxStyle::Plain}},
         {At(Stage::Decoding, OtaError::ZeroSize), {"Error reading file pics/logo.ota.", BoxStyle::Plain}},
@@ -43,11 +48,11 @@ TEST(FailureBox, EachFailureHasItsTextAndStyle)
         {At(Stage::Size, BmpError::TooLarge),
          {"The bitmap dimension must be less than or equal to 255x255 pixels.", BoxStyle::Error}},
         {At(Stage::Encoding), {"Failed to creating file.", BoxStyle::Error}},
-        {At(Stage::Creating, {}, System(EACCES)), {"Enable to creating file.", BoxStyle::Error}},
-        {At(Stage::Creating, {}, System(EEXIST)), {"Enable to creating file.", BoxStyle::Error}},
-        {At(Stage::Writing, {}, System(ENOSPC)),
+        {At(Stage::Creating, System(EACCES)), {"Enable to creating file.", BoxStyle::Error}},
+        {At(Stage::Creating, System(EEXIST)), {"Enable to creating file.", BoxStyle::Error}},
+        {At(Stage::Writing, System(ENOSPC)),
          {"Disk full while accessing /home/user/pics/logo.ota.", BoxStyle::Error}},
-        {At(Stage::Writing, {}, System(EXDEV)),
+        {At(Stage::Writing, System(EXDEV)),
          {"An unexpected error occurred while accessing /home/user/pics/logo.ota.", BoxStyle::Error}},
     };
     for (const auto& row : table)

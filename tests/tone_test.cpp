@@ -77,7 +77,7 @@ TEST(BitmapSink, TheDefaultRuleGivesTheBmpReadersBitsForEveryGreyAndColoursNearT
     EXPECT_EQ(picture, bmp.picture);
 }
 
-TEST(BitmapSink, ThresholdDecidesWhatIsBlack)
+TEST(ThresholdStage, DecidesWhatIsBlack)
 {
     struct Case {
         Luma threshold;
@@ -92,8 +92,9 @@ TEST(BitmapSink, ThresholdDecidesWhatIsBlack)
     };
     for (const Case& c : cases) {
         CBitmap picture;
-        BitmapSink sink(picture, c.threshold);
-        ASSERT_TRUE(Feed({c.row}, sink));
+        BitmapSink sink(picture);
+        ThresholdStage threshold(sink, c.threshold);
+        ASSERT_TRUE(Feed({c.row}, threshold));
         EXPECT_EQ(picture, PictureFromRows({c.expected})) << c.threshold;
     }
 }

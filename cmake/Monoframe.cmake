@@ -16,15 +16,41 @@ function(monoframe_warnings target)
   endif()
 endfunction()
 
-# add_monoframe_test(NAME SOURCES... [LIBS lib...] [PROPERTIES prop value...]): one GoogleTest
-# program, registered with CTest.
+# A private desktop session for a test (tests/hermetic-run): its own HOME and
+# XDG_* folders and D-Bus session bus, and with DISPLAY its own X server.
+# monoframe_hermetic(TARGET [DISPLAY]) runs every test of a program target in
+# one (CTest also lists a GoogleTest program's tests through it); a test whose
+# command is not a target of ours puts ${MONOFRAME_HERMETIC_RUN} [--display]
+# before its command in add_test.
+set(MONOFRAME_HERMETIC_RUN ${PROJECT_SOURCE_DIR}/tests/hermetic-run)
+function(monoframe_hermetic target)
+  cmake_parse_arguments(ARG "DISPLAY" "" "" ${ARGN})
+  set(launcher ${MONOFRAME_HERMETIC_RUN})
+  if(ARG_DISPLAY)
+    list(APPEND launcher --display)
+  endif()
+  # CMake 3.29 named the test launcher apart from the cross-compiling
+  # emulator, which it then uses only when cross-compiling.
+  if(CMAKE_VERSION VERSION_LESS 3.29)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  else()
+    set_target_properties(${target} PROPERTIES TEST_LAUNCHER "${launcher}")
+  endif()
+endfunction()
+
+# add_monoframe_test(NAME SOURCES... [WINDOW] [LIBS lib...] [PROPERTIES prop value...]): one
+# GoogleTest program, registered with CTest; WINDOW runs it in a private
+# session with an X server of its own.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(add_monoframe_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW" "" "LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   monoframe_warnings(${name})
+  if(ARG_WINDOW)
+    monoframe_hermetic(${name} DISPLAY)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "MONOFRAME_BUILD_DIR=${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
 endfunction()

@@ -18,6 +18,26 @@ constexpr Luma LumaOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue
     return 299 * red + 587 * green + 114 * blue;
 }
 
+// One 8-bit channel of a pixel of opacity `alpha` (0 transparent, 255
+// opaque) blended over white, rounded to the nearest level.
+constexpr std::uint32_t OverWhite(std::uint32_t channel, std::uint32_t alpha)
+{
+    return (channel * alpha + 255 * (255 - alpha) + 127) / 255;
+}
+
+// A sample of 0 to `maxValue` (at most 65535) as an 8-bit level, rounded to
+// the nearest: how sources of more than 8 bits, or of other ranges, are
+// reduced before their light is taken.
+constexpr std::uint32_t LevelOf(std::uint32_t sample, std::uint32_t maxValue)
+{
+    return (sample * 255 + maxValue / 2) / maxValue;
+}
+
+// The widest and highest picture that any reader hands on as light rows: a
+// source to be fitted to a phone's size may be this large; the one-bit
+// picture itself stays within CBitmap::kMaxSide.
+inline constexpr int kMaxSourceSide = 16384;
+
 // Receives a picture row by row, top row first, each row `width` values.
 class LumaSink {
 public:

@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks what arrives there
 # with the desktop's own validators. Arguments: the build folder, then the
 # programs that must be installed.
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "${BASH_SOURCE[0]}: line $LINENO: \`$BASH_COMMAND\` failed with status $?" >&2' ERR
 build=$1
 shift
 prefix=$(mktemp -d)
@@ -37,6 +38,14 @@ update-mime-database "$share/mime"
 touch "$prefix/picture.ota"
 type=$(XDG_DATA_HOME="$prefix/none" XDG_DATA_DIRS="$share:/usr/share" xdg-mime query filetype "$prefix/picture.ota")
 [ "$type" = image/x-ota ] || fail "an installed .ota file is $type"
+
+# The loader lands in GdkPixbuf's loader folder under the prefix, and GdkPixbuf
+# takes it as the loader of the type.
+loader=$(pkg-config --define-variable=prefix="$prefix" --variable=gdk_pixbuf_moduledir gdk-pixbuf-2.0)/libpixbufloader-ota.so
+[ -s "$loader" ] || fail "$loader is not installed"
+# shellcheck disable=SC2086 # the variable holds NAME=VALUE words
+query=$(env ${MONOFRAME_QUERY_ENVIRONMENT:-} "$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)" "$loader")
+grep -qx '"image/x-ota" ""' <<< "$query" || fail "GdkPixbuf does not take the installed loader: $query"
 
 if [ -x "$prefix/bin/monoframe-convert" ]; then
   "$prefix/bin/monoframe-convert" --version | grep -q '1\.0' || fail "monoframe-convert --version"

@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""The .ota loader module as GdkPixbuf itself uses it: GDK_PIXBUF_MODULE_FILE
+names a cache that lists the module just built, and the .ota file type is known
+from a shared-mime-info database of the test's own, made from the package that
+the build writes. Needs MONOFRAME_BUILD_DIR."""
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+build = os.environ["MONOFRAME_BUILD_DIR"]
+# GIO reads the file types once, at its first use: the folders are set before.
+data_home = tempfile.mkdtemp(prefix="monoframe-pixbuf-")
+os.makedirs(os.path.join(data_home, "mime", "packages"))
+shutil.copy(os.path.join(build, "desktop-share", "mime", "packages", "monoframe.xml"),
+            os.path.join(data_home, "mime", "packages"))
+subprocess.run(["update-mime-database", os.path.join(data_home, "mime")], check=True)
+os.environ["XDG_DATA_HOME"] = data_home
+os.environ["XDG_DATA_DIRS"] = "/usr/share"
+
+import gi  # noqa: E402
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf, GLib  # noqa: E402
+
+
+def ota_file(rows):
+    """An OTA file of the picture given as strings, '#' for black: bits packed
+    across rows, the first pixel in the top bit, 1 for black."""
+    width, height = len(rows[0]), len(rows)
+    bits = [ch == "#" for row in rows for ch in row]
+    bits += [False] * (-len(bits) % 8)
+    packed = bytes(sum(bits[i + k] << (7 - k) for k in range(8)) for i in range(0, len(bits), 8))
+    return bytes([0, width, height, 1]) + packed
+
+
+def random_rows(width, height, seed):
+    generator = random.Random(seed)
+    return ["".join(generator.choice("#.") for _ in range(width)) for _ in range(height)]
+
+
+def rows_of(pixbuf):
+    """The pixbuf as '#'/'.' strings, each pixel black (0, 0, 0) or white
+    (255, 255, 255); any other colour is kept as '?', so that it fails."""
+    pixels = pixbuf.get_pixels()
+    stride, channels = pixbuf.get_rowstride(), pixbuf.get_n_channels()
+    rows = []
+    for y in range(pixbuf.get_height()):
+        row = ""
+        for x in range(pixbuf.get_width()):
+            at = y * stride + x * channels
+            colour = tuple(pixels[at:at + channels])
+            row += {(0, 0, 0): "#", (255, 255, 255): "."}.get(colour, "?")
+        rows.append(row)
+    return rows
+
+
+class OtaLoader(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(dir=data_home)
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def write(self, name, content, size=None):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as file:
+            file.write(content)
+            if size is not None:
+                file.truncate(size)
+        return path
+
+    def test_pictures_load_black_on_white_without_alpha(self):
+        # Widths that are no multiple of 8 carry rows across byte boundaries.
+        for rows in (["#", "."], ["#..#.#"], ["#..", "..#", ".#."], random_rows(11, 5, 1), random_rows(72, 14, 2),
+                     random_rows(255, 255, 3)):
+            with self.subTest(size=f"{len(rows[0])}x{len(rows)}"):
+                pixbuf = GdkPixbuf.Pixbuf.new_from_file(self.write("picture.ota", ota_file(rows)))
+                self.assertEqual((pixbuf.get_n_channels(), pixbuf.get_has_alpha(),
+                                  pixbuf.get_bits_per_sample()), (3, False, 8))
+                self.assertEqual(rows_of(pixbuf), rows)
+
+    def test_fed_a_byte_at_a_time_as_viewers_feed_it(self):
+        rows = random_rows(37, 9, 4)
+        loader = GdkPixbuf.PixbufLoader.new_with_mime_type("image/x-ota")
+        for byte in ota_file(rows) + b"surplus":
+            loader.write(bytes([byte]))
+        loader.close()
+        self.assertEqual(rows_of(loader.get_pixbuf()), rows)
+
+    def test_reads_as_the_program_does(self):
+        rows = random_rows(20, 6, 5)
+        header_only = ota_file(["." * 20] * 6)[:4]
+        cases = [
+            ("surplus bytes are ignored", ota_file(rows) + b"\xff" * 100, rows),
+            # Sparse: no disk space, and the loader keeps only what the picture needs.
+            ("a huge file's surplus is ignored", (ota_file(rows), 64 << 20), rows),
+            ("a short pixel area leaves the rest white", ota_file(rows)[:4 + 5], rows[:2] + ["." * 20] * 4),
+            ("a header alone is a white picture", header_only, ["." * 20] * 6),
+        ]
+        for name, content, expected in cases:
+            with self.subTest(name):
+                content, size = content if isinstance(content, tuple) else (content, None)
+                pixbuf = GdkPixbuf.Pixbuf.new_from_file(self.write("picture.ota", content, size))
+                self.assertEqual(rows_of(pixbuf), expected)
+
+    def test_file_info_names_the_format_and_size(self):
+        file_format, width, height = GdkPixbuf.Pixbuf.get_file_info(
+            self.write("picture.ota", ota_file(random_rows(30, 7, 6))))
+        self.assertEqual((file_format.get_name(), file_format.get_mime_types(), width, height),
+                         ("ota", ["image/x-ota"], 30, 7))
+
+    def test_damaged_files_are_refused_with_the_core_reason(self):
+        bad_header = "not an OTA picture: bad header"
+        cases = [
+            ("cut in the header", b"\x00\x08\x02", bad_header),
+            ("zero width", b"\x00\x00\x02\x01\xff", bad_header),
+            ("zero height", b"\x00\x08\x00\x01\xff", bad_header),
+            ("two bits per pixel", b"\x00\x08\x02\x02\xff\xff", bad_header),
+            ("first byte not 0", b"\x01\x08\x02\x01\xff\xff", bad_header),
+            ("huge and empty", (b"", 1 << 30), bad_header),
+        ]
+        for name, content, reason in cases:
+            with self.subTest(name):
+                content, size = content if isinstance(content, tuple) else (content, None)
+                path = self.write("damaged.ota", content, size)
+                with self.assertRaises(GLib.Error) as caught:
+                    GdkPixbuf.Pixbuf.new_from_file(path)
+                error = caught.exception
+                self.assertEqual((error.domain, error.code),
+                                 ("gdk-pixbuf-error-quark", GdkPixbuf.PixbufError.CORRUPT_IMAGE))
+                self.assertTrue(error.message.endswith(": " + reason), error.message)
+
+                loader = GdkPixbuf.PixbufLoader.new_with_mime_type("image/x-ota")
+                with self.assertRaises(GLib.Error) as caught:
+                    with open(path, "rb") as file:
+                        loader.write(file.read(1 << 16))
+                    loader.close()
+                self.assertEqual(caught.exception.message, reason)
+                self.assertIsNone(loader.get_pixbuf())
+
+
+if __name__ == "__main__":
+    try:
+        unittest.main()
+    finally:
+        shutil.rmtree(data_home)

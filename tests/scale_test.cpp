@@ -1,0 +1,175 @@
+#include "luma_rows.h"
+#include "scale.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr Luma W = kWhiteLuma;
+
+struct FitCase {
+    PictureSize source, box, fitted;
+};
+
+TEST(FittedSize, KeepsProportionsAndRoundsToTheNearestPixel)
+{
+    const FitCase cases[] = {
+        {{4000, 3000}, {84, 48}, {64, 48}},    // photo: the height limits
+        {{72, 14}, {72, 14}, {72, 14}},        // already the size
+        {{10, 10}, {84, 48}, {48, 48}},        // enlarged
+        {{3, 2}, {96, 65}, {96, 64}},          // 64.0 exactly, width limits
+        {{255, 255}, {72, 28}, {28, 28}},
+        {{1000, 1}, {96, 65}, {96, 1}},        // never below one pixel
+        {{1, 16384}, {72, 14}, {1, 14}},
+        {{7, 3}, {10, 10}, {10, 4}},           // 4.29 rounds down
+        {{3, 7}, {10, 10}, {4, 10}},
+        {{2, 3}, {5, 5}, {3, 5}},              // 3.33 rounds down
+        {{1, 2}, {5, 5}, {3, 5}},              // 2.5 rounds up
+        {{4, 5}, {10, 5}, {4, 5}},
+    };
+    for (const FitCase& c : cases)
+        EXPECT_EQ(FittedSize(c.source, c.box), c.fitted)
+            << c.source.width << "x" << c.source.height << " in " << c.box.width << "x" << c.box.height;
+}
+
+struct ScaleCase {
+    const char* what;
+    LumaRows source;
+    PictureSize size;
+    LumaRows expected;
+};
+
+TEST(ScaleStage, AveragesWhatEachOutputPixelCoversAndRepeatsWhenEnlarging)
+{
+    const ScaleCase cases[] = {
+        {"2x2 to 1", {{0, W}, {W, W}}, {1, 1}, {{191250}}},
+        // Three into two: the middle pixel is shared half and half.
+        {"3 to 2 across", {{0, 90000, 180000}}, {2, 1}, {{30000, 150000}}},
+        {"3 to 2 down", {{0}, {90000}, {180000}}, {1, 2}, {{30000}, {150000}}},
+        {"whole factor repeats", {{0, W}}, {6, 2}, {{0, 0, 0, W, W, W}, {0, 0, 0, W, W, W}}},
+        {"2 to 3 takes the nearest", {{10, 20}, {30, 40}}, {3, 3}, {{10, 20, 20}, {30, 40, 40}, {30, 40, 40}}},
+        {"reduce across, enlarge down", {{0, W, 40000, 60000}}, {2, 3},
+         {{127500, 50000}, {127500, 50000}, {127500, 50000}}},
+        {"same size is a copy", {{1, 2, 3}, {4, 5, 6}}, {3, 2}, {{1, 2, 3}, {4, 5, 6}}},
+        {"4x4 to 3x3", {{0, 0, 0, 0}, {0, W, W, 0}, {0, W, W, 0}, {0, 0, 0, 0}}, {3, 3},
+         // Each output pixel covers 4/3 x 4/3 source pixels: a corner one
+         // sees 1/16 of white, an edge one 1/4, the centre one only white.
+         {{15938, 63750, 15938}, {63750, W, 63750}, {15938, 63750, 15938}}},
+    };
+    for (const ScaleCase& c : cases) {
+        RowsSink sink;
+        ScaleStage scale(sink, c.size);
+        Feed(c.source, scale);
+        EXPECT_EQ(sink.size, c.size) << c.what;
+        EXPECT_EQ(sink.rows, c.expected) << c.what;
+    }
+}
+
+TEST(ScaleStage, KeepsAUniformGreyExactlyWhateverTheFactors)
+{
+    for (const PictureSize from : {PictureSize{7, 5}, PictureSize{255, 255}, PictureSize{4000, 3}}) {
+        for (const PictureSize to : {PictureSize{3, 2}, PictureSize{84, 48}, PictureSize{1, 1}}) {
+            RowsSink sink;
+            ScaleStage scale(sink, to);
+            Feed(LumaRows(static_cast<std::size_t>(from.height), std::vector<Luma>(static_cast<std::size_t>(from.width), 100001)),
+                 scale);
+            EXPECT_EQ(sink.rows, LumaRows(static_cast<std::size_t>(to.height),
+                                          std::vector<Luma>(static_cast<std::size_t>(to.width), 100001)))
+                << from.width << "x" << from.height << " to " << to.width << "x" << to.height;
+        }
+    }
+}
+
+TEST(ScaleStage, LinearLightAveragesTheLightNotTheValues)
+{
+    const LumaRows checkerboard = {{0, W}, {W, 0}};
+    RowsSink inFileValues;
+    ScaleStage byValue(inFileValues, {1, 1}, Averaging::FileValues);
+    Feed(checkerboard, byValue);
+    EXPECT_EQ(inFileValues.rows, LumaRows{{127500}});
+
+    // Half the light of white is sRGB 0.7354, grey 187.5.
+    RowsSink inLinearLight;
+    ScaleStage byLight(inLinearLight, {1, 1}, Averaging::LinearLight);
+    Feed(checkerboard, byLight);
+    ASSERT_EQ(inLinearLight.rows.size(), 1u);
+    EXPECT_NEAR(inLinearLight.rows[0][0], 187516.0, 60.0);
+
+    // Enlarging averages nothing, so the values stay exact in either mode.
+    RowsSink enlarged;
+    ScaleStage byLightUp(enlarged, {2, 1}, Averaging::LinearLight);
+    Feed({{123457}}, byLightUp);
+    EXPECT_EQ(enlarged.rows, (LumaRows{{123457, 123457}}));
+}
+
+TEST(ScaleStage, RefusesSidesOverTheLimitAndWhatTheNextStageRefuses)
+{
+    RowsSink sink;
+    EXPECT_FALSE(ScaleStage(sink, {84, 48}).Begin(kMaxSourceSide + 1, 10));
+    EXPECT_FALSE(ScaleStage(sink, {kMaxSourceSide + 1, 1}).Begin(10, 10));
+    EXPECT_FALSE(ScaleStage(sink, {0, 1}).Begin(10, 10));
+    EXPECT_TRUE(ScaleStage(sink, {84, 48}).Begin(kMaxSourceSide, kMaxSourceSide));
+    EXPECT_FALSE(ScaleStage(sink, FitWithin{{84, 48}}).Begin(kMaxSourceSide + 1, 1));
+    EXPECT_FALSE(ScaleStage(sink, FitWithin{{0, 48}}).Begin(10, 10));
+    EXPECT_TRUE(ScaleStage(sink, FitWithin{{84, 48}}).Begin(kMaxSourceSide, 1));
+
+    sink.refuse = true;
+    EXPECT_FALSE(ScaleStage(sink, {84, 48}).Begin(100, 100));
+}
+
+TEST(CentreStage, PutsThePictureInTheMiddleOfWhiteWithTheSpareMarginRightAndBelow)
+{
+    RowsSink sink;
+    CentreStage centre(sink, {5, 4});
+    Feed({{1, 2}}, centre);
+    EXPECT_EQ(sink.size, (PictureSize{5, 4}));
+    EXPECT_EQ(sink.rows, (LumaRows{{W, W, W, W, W}, {W, 1, 2, W, W}, {W, W, W, W, W}, {W, W, W, W, W}}));
+
+    EXPECT_FALSE(CentreStage(sink, {5, 4}).Begin(6, 1));
+    EXPECT_FALSE(CentreStage(sink, {5, 4}).Begin(1, 5));
+}
+
+TEST(ScaleStage, FitsWithinABoxAndCentresOnWhite)
+{
+    // 2 x 1 fits 8 x 8 as 8 x 4, rows 2 to 5.
+    RowsSink sink;
+    CentreStage centre(sink, {8, 8});
+    ScaleStage fit(centre, FitWithin{{8, 8}});
+    Feed({{0, W}}, fit);
+    const std::vector<Luma> white(8, W);
+    const std::vector<Luma> half{0, 0, 0, 0, W, W, W, W};
+    EXPECT_EQ(sink.size, (PictureSize{8, 8}));
+    EXPECT_EQ(sink.rows, (LumaRows{white, white, half, half, half, half, white, white}));
+}
+
+TEST(ScaleStage, ReducesAPhotoSizedSourceRowByRow)
+{
+    // A 4000 x 3000 left-to-right ramp lands as 64 x 48 at column 10 of 84 x 48,
+    // still a ramp: the columns rise from the left edge to the right.
+    const int width = 4000;
+    const int height = 3000;
+    std::vector<Luma> ramp(width);
+    for (int x = 0; x < width; ++x)
+        ramp[static_cast<std::size_t>(x)] = static_cast<Luma>(x * static_cast<std::int64_t>(W) / (width - 1));
+    RowsSink sink;
+    CentreStage centre(sink, {84, 48});
+    ScaleStage fit(centre, FitWithin{{84, 48}});
+    ASSERT_TRUE(fit.Begin(width, height));
+    for (int y = 0; y < height; ++y)
+        fit.Row(ramp);
+    ASSERT_EQ(sink.rows.size(), 48u);
+    for (const std::vector<Luma>& row : sink.rows) {
+        EXPECT_EQ(row, sink.rows[0]);
+        EXPECT_TRUE(std::all_of(row.begin(), row.begin() + 10, [](Luma v) { return v == W; }));
+        EXPECT_TRUE(std::all_of(row.begin() + 74, row.end(), [](Luma v) { return v == W; }));
+        EXPECT_TRUE(std::is_sorted(row.begin() + 10, row.begin() + 74));
+        EXPECT_LT(row[10], W / 64);
+        EXPECT_GT(row[73], W - W / 64);
+    }
+}
+
+}  // namespace

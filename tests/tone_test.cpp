@@ -1,0 +1,198 @@
+#include "bmp_reader.h"
+#include "luma_rows.h"
+#include "test_support.h"
+#include "tone.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr Luma W = kWhiteLuma;
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+};
+
+// A 24-bit BMP file of one row per entry of `rows`, top row first.
+std::vector<std::uint8_t> Bmp24(const std::vector<std::vector<Rgb>>& rows)
+{
+    const std::size_t width = rows[0].size();
+    const std::size_t stride = (3 * width + 3) / 4 * 4;
+    std::vector<std::uint8_t> file(54 + stride * rows.size());
+    auto put = [&](std::size_t at, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, static_cast<std::uint32_t>(file.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(rows.size()), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        std::size_t at = 54 + stride * (rows.size() - 1 - y);
+        for (const Rgb& pixel : rows[y]) {
+            file[at++] = pixel.blue;
+            file[at++] = pixel.green;
+            file[at++] = pixel.red;
+        }
+    }
+    return file;
+}
+
+TEST(BitmapSink, TheDefaultRuleGivesTheBmpReadersBitsForEveryGreyAndColoursNearTheEdge)
+{
+    std::vector<std::vector<Rgb>> pixels;
+    for (int y = 0; y < 16; ++y) {
+        pixels.emplace_back();
+        for (int x = 0; x < 16; ++x) {
+            const auto g = static_cast<std::uint8_t>(16 * y + x);
+            pixels.back().push_back({g, g, g});
+        }
+    }
+    // Colours whose light is just below, at and just above the rule's edge.
+    pixels.push_back({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {128, 128, 127}, {127, 128, 128}, {128, 127, 128},
+                      {200, 100, 0}, {0, 150, 250}, {100, 150, 150}, {128, 128, 128}, {127, 127, 127}, {0, 218, 0},
+                      {0, 217, 0}, {255, 0, 255}, {255, 100, 0}, {10, 200, 30}});
+    const BmpDecoded bmp = DecodeBmp(Bmp24(pixels));
+    ASSERT_EQ(bmp.error, BmpError::None);
+
+    LumaRows rows;
+    for (const std::vector<Rgb>& row : pixels) {
+        rows.emplace_back();
+        for (const Rgb& p : row)
+            rows.back().push_back(LumaOf(p.red, p.green, p.blue));
+    }
+    CBitmap picture;
+    BitmapSink sink(picture);
+    ASSERT_TRUE(Feed(rows, sink));
+    EXPECT_EQ(picture, bmp.picture);
+}
+
+TEST(ThresholdStage, DecidesWhatIsBlack)
+{
+    struct Case {
+        Luma threshold;
+        std::vector<Luma> row;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, {0, 1000, W}, "..."},
+        {255000, {0, 254999, W}, "##."},
+        {100000, {99999, 100000, 100001}, "#.."},
+        {kDefaultThresholdLuma, {127999, 128000}, "#."},
+    };
+    for (const Case& c : cases) {
+        CBitmap picture;
+        BitmapSink sink(picture);
+        ThresholdStage threshold(sink, c.threshold);
+        ASSERT_TRUE(Feed({c.row}, threshold));
+        EXPECT_EQ(picture, PictureFromRows({c.expected})) << c.threshold;
+    }
+}
+
+TEST(BitmapSink, RefusesWhatACBitmapCannotHold)
+{
+    CBitmap picture;
+    BitmapSink sink(picture);
+    EXPECT_FALSE(sink.Begin(CBitmap::kMaxSide + 1, 1));
+    EXPECT_FALSE(sink.Begin(1, 0));
+    EXPECT_TRUE(sink.Begin(CBitmap::kMaxSide, CBitmap::kMaxSide));
+}
+
+TEST(FeedPicture, ALoadedPictureGoesThroughTheDefaultRuleUnchanged)
+{
+    const CBitmap source = PictureFromRows({"#..#.", ".##..", "....#"});
+    CBitmap picture;
+    BitmapSink sink(picture);
+    ASSERT_TRUE(FeedPicture(source, sink));
+    EXPECT_EQ(picture, source);
+}
+
+CBitmap Dithered(const LumaRows& rows, Dither kind)
+{
+    CBitmap picture;
+    BitmapSink sink(picture);
+    DitherStage dither(sink, kind);
+    EXPECT_TRUE(Feed(rows, dither));
+    return picture;
+}
+
+LumaRows Uniform(int width, int height, Luma value)
+{
+    return LumaRows(static_cast<std::size_t>(height), std::vector<Luma>(static_cast<std::size_t>(width), value));
+}
+
+TEST(DitherStage, SpreadsTheErrorAsEachKindDoes)
+{
+    LumaRows ramp;
+    for (int y = 0; y < 4; ++y) {
+        ramp.emplace_back();
+        for (int x = 0; x < 6; ++x)
+            ramp.back().push_back(static_cast<Luma>(x * 40000 + y * 10000));
+    }
+    struct Case {
+        const char* what;
+        LumaRows rows;
+        Dither kind;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"grey, Floyd-Steinberg", Uniform(6, 4, 100000), Dither::FloydSteinberg,
+         {"#.##.#", "#.#.#.", "#.##.#", "##.##."}},
+        {"grey, Atkinson", Uniform(6, 4, 100000), Dither::Atkinson, {"###.##", "#.##.#", "#..##.", "###.##"}},
+        {"ramp, Floyd-Steinberg", ramp, Dither::FloydSteinberg, {"###.#.", "##.#..", "###...", "#.#.#."}},
+        {"ramp, Atkinson", ramp, Dither::Atkinson, {"###...", "###...", "##.##.", "##...."}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dithered(c.rows, c.kind), PictureFromRows(c.expected)) << c.what;
+}
+
+TEST(DitherStage, KeepsAOneBitPictureAndTheShareOfBlackOfAGrey)
+{
+    const CBitmap art = PictureFromRows({"#..#.##", ".##..#.", "....#.#", "#######"});
+    for (const Dither kind : {Dither::FloydSteinberg, Dither::Atkinson}) {
+        CBitmap picture;
+        BitmapSink sink(picture);
+        DitherStage dither(sink, kind);
+        ASSERT_TRUE(FeedPicture(art, dither));
+        EXPECT_EQ(picture, art);
+    }
+    // Floyd-Steinberg keeps all the light: grey 64 is three quarters black.
+    const CBitmap grey = Dithered(Uniform(64, 64, 64000), Dither::FloydSteinberg);
+    int black = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            black += grey.IsBlack(x, y) ? 1 : 0;
+    EXPECT_NEAR(black / 4096.0, 1 - 64 / 255.0, 0.01);
+}
+
+TEST(InvertStage, AfterAOneBitStageSwapsEveryPixel)
+{
+    LumaRows rows;
+    for (int y = 0; y < 9; ++y) {
+        rows.emplace_back();
+        for (int x = 0; x < 13; ++x)
+            rows.back().push_back(static_cast<Luma>(x * 19000 + y * 7000) % W);
+    }
+    const CBitmap plain = Dithered(rows, Dither::FloydSteinberg);
+    CBitmap inverted;
+    BitmapSink sink(inverted);
+    InvertStage invert(sink);
+    DitherStage dither(invert, Dither::FloydSteinberg);
+    ASSERT_TRUE(Feed(rows, dither));
+    ASSERT_EQ(inverted.Width(), plain.Width());
+    for (int y = 0; y < plain.Height(); ++y)
+        for (int x = 0; x < plain.Width(); ++x)
+            EXPECT_NE(inverted.IsBlack(x, y), plain.IsBlack(x, y)) << x << "," << y;
+}
+
+}  // namespace

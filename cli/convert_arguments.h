@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tone_road.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@ struct ConvertRequest {
     bool force = false;
     std::optional<std::string> output;  // "-" for standard output
     std::vector<std::string> files;     // "-" for standard input
+    ToneOptions tone;                   // --fit, --threshold, --dither, --invert
 };
 
 struct ConvertArguments {

@@ -1,13 +1,15 @@
 #include "convert_arguments.h"
 
+#include "output_kind.h"
 #include "tone_arguments.h"
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-enum class Option { Force, Info, Output, Help, Version, Fit, Threshold, Dither, Invert };
+enum class Option { Force, Info, Output, Help, Version, To, Fit, Threshold, Dither, Invert };
 
 enum class Value { None, Required, Optional };  // an optional value comes only after '='
 
@@ -26,24 +28,23 @@ constexpr std::array kLongOptions{
     LongOption{"output", Option::Output, Value::Required},
     LongOption{"help", Option::Help},
     LongOption{"version", Option::Version},
+    LongOption{"to", Option::To, Value::Required},
     LongOption{"fit", Option::Fit, Value::Required, 2},
     LongOption{"threshold", Option::Threshold, Value::Required},
     LongOption{"dither", Option::Dither, Value::Optional},
     LongOption{"invert", Option::Invert, Value::None, 3},
 };
 
-// The long option that `given` names in full or by a unique beginning.
-std::optional<LongOption> FindLongOption(std::string_view given)
+// The long options that `given` names: the one it spells in full, or every
+// one it begins.
+std::vector<LongOption> LongOptionsNamed(std::string_view given)
 {
-    std::optional<LongOption> found;
+    std::vector<LongOption> found;
     for (const LongOption& candidate : kLongOptions) {
         if (candidate.name == given)
-            return candidate;
-        if (given.size() >= candidate.shortest && candidate.name.starts_with(given)) {
-            if (found)
-                return std::nullopt;
-            found = candidate;
-        }
+            return {candidate};
+        if (given.size() >= candidate.shortest && candidate.name.starts_with(given))
+            found.push_back(candidate);
     }
     return found;
 }
@@ -65,8 +66,8 @@ std::optional<std::string> CheckCombination(const ConvertRequest& request, bool 
         return "missing file operand";
     if (request.action == ConvertRequest::Action::Info && (request.output || request.force))
         return "--info writes no file; -o and --force do not apply";
-    if (request.action == ConvertRequest::Action::Info && request.tone != ToneOptions{})
-        return "--info shows the file as it is; --fit, --threshold, --dither and --invert do not apply";
+    if (request.action == ConvertRequest::Action::Info && (request.to || request.tone != ToneOptions{}))
+        return "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply";
     if (thresholdGiven && request.tone.dither)
         return "--threshold and --dither cannot be used together";
     if (request.output && request.files.size() > 1)
@@ -100,9 +101,16 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
             const std::string_view body = argument.substr(2);
             const std::size_t equals = body.find('=');
             const std::string_view name = body.substr(0, equals);
-            const std::optional<LongOption> found = FindLongOption(name);
-            if (!found)
+            const std::vector<LongOption> named = LongOptionsNamed(name);
+            if (named.empty())
                 return Usage("unrecognized option '" + std::string(argument) + "'");
+            if (named.size() > 1) {
+                std::string possibilities;
+                for (const LongOption& candidate : named)
+                    possibilities += " '--" + std::string(candidate.name) + "'";
+                return Usage("option '" + std::string(argument) + "' is ambiguous; possibilities:" + possibilities);
+            }
+            const LongOption* found = &named.front();
             option = found->option;
             takes = found->value;
             spelling = "--" + std::string(found->name);
@@ -142,6 +150,11 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
             break;
         case Option::Output:
             request.output = std::string(*value);
+            break;
+        case Option::To:
+            request.to = ParseOutputKind(*value);
+            if (!request.to)
+                return InvalidValue(*value, spelling, "valid arguments are " + OutputKindNames());
             break;
         case Option::Fit:
             request.tone.fit = ParseFitBox(*value);

@@ -130,7 +130,7 @@ TEST_F(Converter, OptionsAndExitStatuses)
         std::string err;
     };
     const std::vector<Case> cases = {
-        {{"--help"}, 0, "Usage: monoframe-convert [--force] [-o OUTPUT] FILE...\n", ""},
+        {{"--help"}, 0, "Usage: monoframe-convert [OPTION]... FILE...\n", ""},
         {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0.0.1\n", ""},
         {{"--bogus", "logo.bmp"}, 2, "", "monoframe-convert: unrecognized option '--bogus'\n" + kTryHelp},
         {{"-x"}, 2, "", "monoframe-convert: invalid option -- 'x'\n" + kTryHelp},
@@ -251,15 +251,15 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
 {
     const Outcome single = Run({"--info", "logo.bmp"});
     EXPECT_EQ(single.status, 0);
-    EXPECT_EQ(single.out, "Dimension: 72x14\nSize: 130 bytes\n");
+    EXPECT_EQ(single.out, "Dimension: 72x14\nSize: 130 bytes\nKind: BMP\n");
     EXPECT_EQ(single.err, "");
 
     const Outcome several = Run({"--info", "black-ends.ota", "missing.ota", "logo.bmp", "-"}, kBlackEndsOta);
     EXPECT_EQ(several.status, 1);
     EXPECT_EQ(several.out,
-              "black-ends.ota:\nDimension: 8x1\nSize: 5 bytes\n\n"
-              "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\n\n"
-              "standard input:\nDimension: 8x1\nSize: 5 bytes\n");
+              "black-ends.ota:\nDimension: 8x1\nSize: 5 bytes\nKind: OTA\n\n"
+              "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\nKind: BMP\n\n"
+              "standard input:\nDimension: 8x1\nSize: 5 bytes\nKind: OTA\n");
     EXPECT_EQ(several.err, "monoframe-convert: missing.ota: cannot open file: No such file or directory\n");
 }
 
@@ -337,6 +337,48 @@ TEST_F(Converter, RefusesBadHeadersWithTheirReason)
             << testing::PrintToString(c.file);
         EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Converter, WritesTheKindThatToOrTheOutputsExtensionNames)
+{
+    const Bytes logoOta = EncodeOta(m_logo);
+    const Bytes logoBmp = EncodeBmp(m_logo);
+    const Bytes endsBmp = EncodeBmp(PictureFromRows({"#......#"}));
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* written;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {{"logo.bmp"}, "logo.ota", logoOta},                          // the other kind, as always
+        {{"logo.bmp", "-o", "out.bmp"}, "out.bmp", logoBmp},          // the extension names it
+        {{"logo.bmp", "-o", "out.BMP"}, "out.BMP", logoBmp},
+        {{"logo.bmp", "-o", "out.dat"}, "out.dat", logoOta},          // not a kind: the other kind
+        {{"logo.bmp", "-o", "out"}, "out", logoOta},
+        {{"--to", "bmp", "logo.bmp", "-o", "out.ota"}, "out.ota", logoBmp},  // --to decides over the name
+        {{"--to=ota", "black-ends.ota", "-o", "copy"}, "copy", kBlackEndsOta},
+        {{"black-ends.ota", "-o", "ends.ota"}, "ends.ota", kBlackEndsOta},
+        {{"--to", "ota", "logo.bmp"}, "logo.ota", logoOta},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.arguments);
+        const std::string label = testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.status, 0) << label;
+        EXPECT_EQ(run.err, "") << label;
+        EXPECT_EQ(ReadBytes(Work() / c.written), c.bytes) << label;
+        fs::remove(Work() / c.written);
+    }
+    // Standard output takes the kind --to names.
+    EXPECT_EQ(Run({"--to", "bmp", "-"}, kBlackEndsOta).out, AsText(endsBmp));
+    EXPECT_EQ(Run({"--to", "ota", "-"}, kBlackEndsOta).out, AsText(kBlackEndsOta));
+    // The kind's own extension beside the input can be the input itself.
+    const Outcome same = Run({"--to", "bmp", "logo.bmp"});
+    EXPECT_EQ(same.status, 1);
+    EXPECT_EQ(same.err, "monoframe-convert: logo.bmp: output is the file being converted; it is not replaced\n");
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ void MainWindowTest::ClickTool(int id)
     wxCommandEvent click(wxEVT_TOOL, id);
     click.SetEventObject(&m_dlg->ToolBar());
     m_dlg->ToolBar().HandleWindowEvent(click);
+    // The window runs the command once the click has been handled.
+    wxTheApp->ProcessPendingEvents();
 }
 
 std::string MainWindowTest::LongFolder() const

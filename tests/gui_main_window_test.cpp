@@ -12,6 +12,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Checks the real file dialog's configuration and cancels it.
@@ -207,7 +209,9 @@ TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
     const std::string empty = WriteFile("empty.bmp", {});
     const std::string zeroWidth = WriteFile("zero.bmp", {0, 0, 10, 1, 0xff});
     const std::string folder = m_folder.string();
-    const std::string tooLong = WriteOta(LongFolder() + "/logo.ota", PatternPicture(8, 8));
+    const std::string tooLong = (m_folder / LongFolder() / "logo.ota").string();
+    const std::string fifo = (m_folder / "pipe.ota").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it to read would wait for ever
     const struct {
         std::string path;
         std::string message;
@@ -215,6 +219,7 @@ TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
         {missing, FormatWithPath(kCannotOpenFile, missing)},
         {folder, FormatWithPath(kCannotOpenFile, folder)},
         {tooLong, FormatWithPath(kCannotOpenFile, tooLong)},
+        {fifo, FormatWithPath(kCannotOpenFile, fifo)},
         {empty, FormatWithPath(kUnrecognizedFormat, empty)},
         {zeroWidth, FormatWithPath(kErrorReadingFile, zeroWidth)},
     };

@@ -116,11 +116,9 @@ std::string FailureLine(const Failure& failure, std::string_view name)
     case Failure::Stage::Reading:
         return Line(name, "read error", reason);
     case Failure::Stage::Decoding:
-        if (const auto ota = ReaderErrorOf<OtaError>(failure))
-            return Line(name, "error reading file", DescribeOtaError(*ota));
-        if (const auto bmp = ReaderErrorOf<BmpError>(failure))
-            return Line(name, "unrecognized file format", DescribeBmpError(*bmp));
-        return Line(name, "unrecognized file format");
+        if (ReaderErrorOf<OtaError>(failure))
+            return Line(name, "error reading file", DescribeReaderError(failure.readerError));
+        return Line(name, "unrecognized file format", DescribeReaderError(failure.readerError));
     case Failure::Stage::Size:
         return Line(name, "the bitmap dimension must be less than or equal to 255x255 pixels");
     case Failure::Stage::Encoding:

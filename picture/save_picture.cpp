@@ -4,6 +4,8 @@
 #include "file.h"
 #include "ota.h"
 #include "path.h"
+#include "pbm_writer.h"
+#include "png_writer.h"
 #include "safe_replace.h"
 
 #include <cerrno>
@@ -16,6 +18,13 @@ std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat
         return EncodeOta(picture);
     case PictureFormat::Bmp:
         return EncodeBmp(picture);
+    case PictureFormat::Png:
+        return EncodePng(picture);
+    case PictureFormat::Pbm:
+        return EncodePbm(picture);
+    case PictureFormat::Pgm:
+    case PictureFormat::Ppm:
+        break;
     }
     return {};
 }
@@ -27,7 +36,10 @@ std::optional<std::vector<std::uint8_t>> FileBytesOf(const CBitmap& picture, Pic
     if (!picture.HasPicture())
         return std::nullopt;
     try {
-        return PictureFileBytes(picture, format);
+        std::vector<std::uint8_t> bytes = PictureFileBytes(picture, format);
+        if (bytes.empty())
+            return std::nullopt;
+        return bytes;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-// The file a picture is saved as, of the kind given.
+// The file a picture is saved as, of the kind given; empty for a kind that is
+// not written (PGM, PPM).
 std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat format);
 
-// Saves the picture at `path` without ever losing an existing file there: the
+// Saves the picture at `path` (an Encoding failure for a kind that is not
+// written) without ever losing an existing file there: the
 // new file is written beside it and renamed over it only once complete.
 std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format);
 

@@ -106,8 +106,9 @@ std::string Line(std::string_view name, std::string_view what, std::string_view 
 
 constexpr std::string_view kExistsUseForce = "File exists; use --force to replace it";
 
-// The line that tells a failure about the file the user named `name`.
-std::string FailureLine(const Failure& failure, std::string_view name)
+// The line that tells a failure about the file the user named `name`, read
+// through the tone road that `tone` asks for.
+std::string FailureLine(const Failure& failure, std::string_view name, const ToneOptions& tone = {})
 {
     const std::string reason = failure.systemError ? SystemReason(*failure.systemError) : std::string();
     switch (failure.stage) {
@@ -120,6 +121,9 @@ std::string FailureLine(const Failure& failure, std::string_view name)
             return Line(name, "error reading file", DescribeReaderError(failure.readerError));
         return Line(name, "unrecognized file format", DescribeReaderError(failure.readerError));
     case Failure::Stage::Size:
+        if (tone.fit)
+            return Line(name, "the picture is larger than " + std::to_string(kMaxSourceSide) + "x" +
+                                  std::to_string(kMaxSourceSide) + " pixels; --fit takes no larger");
         return Line(name, "the bitmap dimension must be less than or equal to 255x255 pixels");
     case Failure::Stage::Encoding:
         return Line(name, "cannot create file", "out of memory");
@@ -144,20 +148,11 @@ std::string_view OutputName(const std::string& file)
     return IsStandardStream(file) ? kStandardOutput : std::string_view(file);
 }
 
-LoadOutcome Load(const std::string& file)
+LoadOutcome Load(const std::string& file, const ToneOptions& tone = {})
 {
     if (IsStandardStream(file))
-        return LoadPictureFromDescriptor(STDIN_FILENO, std::string(kStandardInput));
-    return LoadPicture(file);
-}
-
-// The kind as --info names it: its extension in capitals.
-std::string KindName(PictureFormat format)
-{
-    std::string name(ExtensionOf(format));
-    for (char& c : name)
-        c = static_cast<char>(c - 'a' + 'A');
-    return name;
+        return LoadPictureFromDescriptor(STDIN_FILENO, std::string(kStandardInput), tone);
+    return LoadPicture(file, tone);
 }
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -206,9 +201,9 @@ bool ConvertAll(const ConvertRequest& request)
 {
     bool allSucceeded = true;
     for (const std::string& input : request.files) {
-        const LoadOutcome loaded = Load(input);
+        const LoadOutcome loaded = Load(input, request.tone);
         if (!loaded.Succeeded()) {
-            Report(FailureLine(*loaded.failure, InputName(input)));
+            Report(FailureLine(*loaded.failure, InputName(input), request.tone));
             allSucceeded = false;
             continue;
         }
@@ -242,7 +237,7 @@ bool PrintInfoAll(const std::vector<std::string>& files)
         }
         Print(PropertiesText(loaded.picture));
         Print("\nKind: ");
-        Print(KindName(loaded.format));
+        Print(NameOf(loaded.format));
         Print("\n");
         printedAny = true;
     }

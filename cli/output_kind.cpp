@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array kOutputKinds{PictureFormat::Ota, PictureFormat::Bmp};
+constexpr std::array kOutputKinds{PictureFormat::Ota, PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Pbm};
 
 std::string Lowercase(std::string text)
 {

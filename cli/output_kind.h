@@ -7,7 +7,7 @@
 #include <string_view>
 
 // The kinds the converter writes, by the name that --to takes, which is also
-// their file-name extension: "ota", "bmp".
+// their file-name extension: "ota", "bmp", "png", "pbm".
 std::optional<PictureFormat> ParseOutputKind(std::string_view name);
 
 // The kind that a file name's extension names, in any case; none for other
@@ -20,5 +20,5 @@ std::optional<PictureFormat> OutputKindOfName(const std::string& path);
 PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<std::string>& output,
                                PictureFormat source);
 
-// Every name ParseOutputKind takes, quoted, for messages and help: 'ota', 'bmp'.
+// Every name ParseOutputKind takes, quoted, for messages: 'ota', 'bmp', 'png' and 'pbm'.
 std::string OutputKindNames();

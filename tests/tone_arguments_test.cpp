@@ -103,7 +103,7 @@ TEST(ConvertArguments, RefusesToneValuesAndCombinationsThatDoNotHold)
          "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply"},
         {{"--info", "--to", "bmp", "a"},
          "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply"},
-        {{"--to", "gif", "a"}, "invalid argument 'gif' for '--to'; valid arguments are 'ota' and 'bmp'"},
+        {{"--to", "gif", "a"}, "invalid argument 'gif' for '--to'; valid arguments are 'ota', 'bmp', 'png' and 'pbm'"},
         {{"--t", "a"}, "option '--t' is ambiguous; possibilities: '--to' '--threshold'"},
     };
     for (const auto& [arguments, reason] : cases)

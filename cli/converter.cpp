@@ -165,8 +165,8 @@ bool SameFile(const std::string& a, const std::string& b)
 
 bool Exists(const std::string& path)
 {
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+    struct stat status {};
+    return !CFile::GetLinkStatus(path, status);
 }
 
 bool IsFolder(const std::string& path)
@@ -190,7 +190,9 @@ std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, co
     } else if (Exists(output) && !force) {
         return Line(output, kExistsUseForce);
     } else {
-        failure = SavePicture(picture, output, format);
+        // Without --force a file that appears meanwhile is kept as well.
+        failure = SavePicture(picture, output, format,
+                              force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
     }
     if (failure)
         return FailureLine(*failure, OutputName(output));

@@ -1,9 +1,13 @@
 #include "failure.h"
 
-std::string FormatWithPath(std::string_view text, std::string_view path)
+std::string_view DescribeReaderError(const ReaderError& error)
 {
-    std::string result(text);
-    if (const auto at = result.find("%s"); at != std::string::npos)
-        result.replace(at, 2, path);
-    return result;
+    struct Describe {
+        std::string_view operator()(std::monostate) const { return {}; }
+        std::string_view operator()(OtaError e) const { return DescribeOtaError(e); }
+        std::string_view operator()(BmpError e) const { return DescribeBmpError(e); }
+        std::string_view operator()(PngError e) const { return DescribePngError(e); }
+        std::string_view operator()(NetpbmError e) const { return DescribeNetpbmError(e); }
+    };
+    return std::visit(Describe{}, error);
 }

@@ -2,11 +2,15 @@
 
 #include "bmp_reader.h"
 #include "file.h"
+#include "file_source.h"
+#include "netpbm_reader.h"
 #include "ota.h"
+#include "path.h"
+#include "png_reader.h"
+#include "tone.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <span>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -23,7 +27,7 @@ struct FileBytes {
 void ReadUpTo(CFile& file, FileBytes& bytes, std::size_t limit)
 {
     constexpr std::size_t kFirstChunk = 4096;
-    while (!bytes.ended && bytes.data.size() < limit) {
+    while (!bytes.ended && !bytes.error && bytes.data.size() < limit) {
         const std::size_t have = bytes.data.size();
         bytes.data.resize(std::min(limit, std::max(2 * have, kFirstChunk)));
         const ReadResult read = file.Read(std::span(bytes.data).subspan(have));
@@ -33,92 +37,159 @@ void ReadUpTo(CFile& file, FileBytes& bytes, std::size_t limit)
     }
 }
 
-bool IsOta(std::span<const std::uint8_t> data)
-{
-    return !data.empty() && data[0] == 0;
-}
-
-// The first byte decides the kind; the name plays no part.
-FileBytes ReadPictureBytes(CFile& file)
-{
-    FileBytes bytes;
-    ReadUpTo(file, bytes, 1);
-    if (IsOta(bytes.data)) {
-        ReadUpTo(file, bytes, kOtaHeaderSize);
-        ReadUpTo(file, bytes, OtaBytesNeeded(bytes.data));
-    } else {
-        ReadUpTo(file, bytes, kMaxBmpFileSize);
-    }
-    return bytes;
-}
-
-LoadOutcome Failed(std::string message, BoxStyle style)
+LoadOutcome Failed(Failure::Stage stage, ReaderError readerError, std::optional<CFileException> systemError = {})
 {
     LoadOutcome outcome;
-    outcome.failure = Failure{std::move(message), style};
+    outcome.failure = Failure{stage, readerError, std::move(systemError)};
     return outcome;
 }
 
-LoadOutcome FileFailed(const CFileException& error)
+LoadOutcome SystemFailed(std::optional<CFileException> error)
 {
-    return Failed(error.GetErrorMessage(), BoxStyle::Error);
+    return Failed(Failure::Stage::Reading, {}, std::move(error));
 }
 
-LoadOutcome DecodeOtaFile(std::span<const std::uint8_t> data, const std::string& path)
+// Whether a reader refused the picture for its size (its own limit or the road's).
+bool IsSizeLimit(BmpError error)
 {
-    OtaDecoded decoded = DecodeOta(data);
-    switch (decoded.error) {
-    case OtaError::None:
-        break;
-    case OtaError::BadHeader:
-        return Failed(FormatWithPath(messages::kErrorReadingFile, path), BoxStyle::Plain);
-    case OtaError::CannotCreate:
-        return Failed(std::string(messages::kFailedToCreateBitmap), BoxStyle::Plain);
-    }
-    return {std::move(decoded.picture), false, std::nullopt};
+    return error == BmpError::TooLarge;
 }
 
-LoadOutcome DecodeBmpFile(std::span<const std::uint8_t> data, const std::string& path)
+bool IsSizeLimit(PngError error)
 {
-    BmpDecoded decoded = DecodeBmp(data);
-    if (decoded.error == BmpError::TooLarge)
-        return Failed(std::string(messages::kDimensionTooLarge), BoxStyle::Error);
-    if (decoded.error != BmpError::None)
-        return Failed(FormatWithPath(messages::kUnrecognizedFormat, path), BoxStyle::Plain);
-    return {std::move(decoded.picture), true, std::nullopt};
+    return error == PngError::TooLarge || error == PngError::InterlacedTooLarge;
 }
 
-LoadOutcome DecodePicture(std::span<const std::uint8_t> data, const std::string& path)
+bool IsSizeLimit(NetpbmError error)
 {
-    return IsOta(data) ? DecodeOtaFile(data, path) : DecodeBmpFile(data, path);
+    return error == NetpbmError::TooLarge;
 }
 
-// Closes the file (when it is ours) once its bytes are in, then decodes them.
-LoadOutcome ReadPicture(CFile& file, const std::string& path)
+template <typename Error>
+LoadOutcome Outcome(Error error, CBitmap picture, PictureFormat format)
 {
-    const FileBytes bytes = ReadPictureBytes(file);
+    if (error == Error::None)
+        return {std::move(picture), format, std::nullopt};
+    return Failed(IsSizeLimit(error) ? Failure::Stage::Size : Failure::Stage::Decoding, error);
+}
+
+// An OTA file is read whole and taken as it is stored; tone options then
+// take its pixels as light.
+LoadOutcome ReadOta(CFile& file, FileBytes& bytes, const ToneOptions& options)
+{
+    ReadUpTo(file, bytes, kOtaHeaderSize);
+    ReadUpTo(file, bytes, OtaBytesNeeded(bytes.data));
     if (bytes.error)
-        return FileFailed(*bytes.error);
-    if (const auto error = file.Close())
-        return FileFailed(*error);
-    return DecodePicture(bytes.data, path);
+        return SystemFailed(std::move(bytes.error));
+    if (auto error = file.Close())
+        return SystemFailed(std::move(error));
+    OtaDecoded decoded = DecodeOta(bytes.data);
+    if (decoded.error != OtaError::None)
+        return Failed(Failure::Stage::Decoding, decoded.error);
+    if (options == ToneOptions{})
+        return {std::move(decoded.picture), PictureFormat::Ota, std::nullopt};
+    CBitmap picture;
+    ToneRoad road(picture, options);
+    if (!FeedPicture(decoded.picture, road))
+        return Failed(Failure::Stage::Size, {});
+    return {std::move(picture), PictureFormat::Ota, std::nullopt};
+}
+
+// A BMP file is read whole, up to what a picture of the largest side the road
+// takes can need.
+LoadOutcome ReadBmpFile(CFile& file, FileBytes& bytes, const ToneOptions& options)
+{
+    CBitmap picture;
+    ToneRoad road(picture, options);
+    const int maxSide = road.MaxSourceSide();
+    ReadUpTo(file, bytes, maxSide > CBitmap::kMaxSide ? kMaxBmpSourceFileSize : kMaxBmpFileSize);
+    if (bytes.error)
+        return SystemFailed(std::move(bytes.error));
+    if (auto error = file.Close())
+        return SystemFailed(std::move(error));
+    const BmpError error = ReadBmp(bytes.data, road, maxSide);
+    return Outcome(error, std::move(picture), PictureFormat::Bmp);
+}
+
+// PNG and netpbm files are read as they arrive; a failure of the system
+// while they are read is told before the reader's own verdict.
+template <typename Reader>
+LoadOutcome ReadStreamed(CFile& file, const FileBytes& bytes, const ToneOptions& options, PictureFormat format,
+                         Reader read)
+{
+    CBitmap picture;
+    ToneRoad road(picture, options);
+    FileSource source(file, bytes.data);
+    const auto error = read(source, road, road.MaxSourceSide());
+    if (source.Error())
+        return SystemFailed(source.Error());
+    if (auto closeError = file.Close())
+        return SystemFailed(std::move(closeError));
+    return Outcome(error, std::move(picture), format);
+}
+
+LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
+{
+    FileBytes bytes;
+    ReadUpTo(file, bytes, 1);
+    if (!bytes.data.empty() && bytes.data[0] != 0)
+        ReadUpTo(file, bytes, kSignatureBytes);
+    if (bytes.error)
+        return SystemFailed(std::move(bytes.error));
+    const std::optional<PictureFormat> format = PictureFormatOf(bytes.data);
+    if (!format) {
+        if (auto error = file.Close())
+            return SystemFailed(std::move(error));
+        return Failed(Failure::Stage::Decoding, {});
+    }
+    switch (*format) {
+    case PictureFormat::Ota:
+        return ReadOta(file, bytes, options);
+    case PictureFormat::Bmp:
+        return ReadBmpFile(file, bytes, options);
+    case PictureFormat::Png:
+        return ReadStreamed(file, bytes, options, *format, ReadPng);
+    case PictureFormat::Pbm:
+    case PictureFormat::Pgm:
+    case PictureFormat::Ppm:
+        break;
+    }
+    return ReadStreamed(file, bytes, options, *format, ReadNetpbm);
 }
 
 }  // namespace
 
-LoadOutcome LoadPicture(const std::string& path)
+std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> firstBytes)
 {
-    const auto cannotOpen = [&] { return Failed(FormatWithPath(messages::kCannotOpenFile, path), BoxStyle::Plain); };
-    if (IsPathTooLong(path))
-        return cannotOpen();
-    CFile file;
-    if (file.OpenForReading(path))
-        return cannotOpen();
-    return ReadPicture(file, path);
+    if (firstBytes.empty())
+        return std::nullopt;
+    if (firstBytes[0] == 0)
+        return PictureFormat::Ota;
+    if (firstBytes.size() >= 2 && firstBytes[0] == 'B' && firstBytes[1] == 'M')
+        return PictureFormat::Bmp;
+    if (HasPngSignature(firstBytes))
+        return PictureFormat::Png;
+    if (!HasNetpbmSignature(firstBytes))
+        return std::nullopt;
+    switch (firstBytes[1]) {
+    case '1': case '4': return PictureFormat::Pbm;
+    case '2': case '5': return PictureFormat::Pgm;
+    default: return PictureFormat::Ppm;
+    }
 }
 
-LoadOutcome LoadPictureFromDescriptor(int fd, const std::string& name)
+LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options)
+{
+    if (IsPathTooLong(path))
+        return Failed(Failure::Stage::Opening, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path)));
+    CFile file;
+    if (auto error = file.OpenForReading(path))
+        return Failed(Failure::Stage::Opening, {}, std::move(error));
+    return ReadPicture(file, options);
+}
+
+LoadOutcome LoadPictureFromDescriptor(int fd, const std::string& name, const ToneOptions& options)
 {
     CFile file(fd, name);
-    return ReadPicture(file, name);
+    return ReadPicture(file, options);
 }

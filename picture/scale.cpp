@@ -79,26 +79,41 @@ ScaleStage::ScaleStage(LumaSink& next, PictureSize size, Averaging averaging)
 {
 }
 
+ScaleStage::ScaleStage(LumaSink& next, FitWithin box, Averaging averaging)
+    : m_next(next), m_fitWithin(box.box), m_averaging(averaging)
+{
+}
+
 // Reducing `from` pixels to `to`: in units of 1/to of a source pixel, source
 // pixel s spans [s * to, (s + 1) * to) and output pixel i spans
-// [i * from, (i + 1) * from), so a source pixel touches at most two.
-std::vector<ScaleStage::Share> ScaleStage::Shares(int from, int to)
+// [i * from, (i + 1) * from), wider than a source pixel.
+std::vector<ScaleStage::Span> ScaleStage::Spans(int from, int to)
 {
-    std::vector<Share> shares(static_cast<std::size_t>(from));
-    for (int s = 0; s < from; ++s) {
-        const Wide start = static_cast<Wide>(s) * static_cast<Wide>(to);
-        const Wide first = start / static_cast<Wide>(from);
-        const Wide firstEnd = (first + 1) * static_cast<Wide>(from);
-        const Wide end = start + static_cast<Wide>(to);
-        shares[static_cast<std::size_t>(s)] = {static_cast<int>(first),
-                                               static_cast<std::uint32_t>(std::min(end, firstEnd) - start)};
+    const auto unitsFrom = static_cast<Wide>(from);
+    const auto unitsTo = static_cast<Wide>(to);
+    std::vector<Span> spans(static_cast<std::size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        const Wide start = static_cast<Wide>(i) * unitsFrom;
+        const Wide end = start + unitsFrom;
+        const Wide first = (start + unitsTo - 1) / unitsTo;
+        const Wide last = end / unitsTo;
+        spans[static_cast<std::size_t>(i)] = {static_cast<int>(first), static_cast<int>(last),
+                                              static_cast<std::uint32_t>(first * unitsTo - start),
+                                              static_cast<std::uint32_t>(end - last * unitsTo)};
     }
-    return shares;
+    return spans;
 }
 
 bool ScaleStage::Begin(int width, int height)
 {
-    if (!SideInRange(width) || !SideInRange(height) || !SideInRange(m_size.width) || !SideInRange(m_size.height))
+    if (!SideInRange(width) || !SideInRange(height))
+        return false;
+    if (m_fitWithin) {
+        if (!SideInRange(m_fitWithin->width) || !SideInRange(m_fitWithin->height))
+            return false;
+        m_size = FittedSize({width, height}, *m_fitWithin);
+    }
+    if (!SideInRange(m_size.width) || !SideInRange(m_size.height))
         return false;
     m_source = {width, height};
     m_sourceRow = 0;
@@ -106,35 +121,44 @@ bool ScaleStage::Begin(int width, int height)
     m_reduceAcross = m_size.width < width;
     m_reduceDown = m_size.height < height;
     const auto outWidth = static_cast<std::size_t>(m_size.width);
-    m_across = m_reduceAcross ? Shares(width, m_size.width) : std::vector<Share>{};
+    m_across = m_reduceAcross ? Spans(width, m_size.width) : std::vector<Span>{};
+    m_linear.assign(m_averaging == Averaging::LinearLight ? static_cast<std::size_t>(width) : 0, 0);
     m_nearestColumn.clear();
     if (!m_reduceAcross)
         for (int i = 0; i < m_size.width; ++i)
             m_nearestColumn.push_back(Nearest(i, width, m_size.width));
-    // One spare column takes the empty second share of the last source pixel.
-    m_rowSums.assign(outWidth + 1, 0);
-    m_sums.assign(outWidth + 1, 0);
-    m_carry.assign(outWidth + 1, 0);
+    m_rowSums.assign(outWidth, 0);
+    m_sums.assign(outWidth, 0);
+    m_carry.assign(outWidth, 0);
     m_out.assign(outWidth, 0);
     return m_next.Begin(m_size.width, m_size.height);
 }
 
+// The whole pixels of a column are summed in a loop of their own, which the
+// compiler turns into vector additions; the weights apply to the two ends.
 void ScaleStage::SumRow(std::span<const Luma> row)
 {
-    const bool linear = m_averaging == Averaging::LinearLight && (m_reduceAcross || m_reduceDown);
-    auto value = [&](int x) { return linear ? ToLinear(row[static_cast<std::size_t>(x)]) : row[static_cast<std::size_t>(x)]; };
+    if (m_averaging == Averaging::LinearLight && (m_reduceAcross || m_reduceDown)) {
+        std::transform(row.begin(), row.begin() + m_source.width, m_linear.begin(), ToLinear);
+        row = m_linear;
+    }
     if (!m_reduceAcross) {
         for (std::size_t i = 0; i < m_nearestColumn.size(); ++i)
-            m_rowSums[i] = value(m_nearestColumn[i]);
+            m_rowSums[i] = row[static_cast<std::size_t>(m_nearestColumn[i])];
         return;
     }
-    std::fill(m_rowSums.begin(), m_rowSums.end(), 0);
-    const Wide to = static_cast<Wide>(m_size.width);
-    for (int x = 0; x < m_source.width; ++x) {
-        const Share share = m_across[static_cast<std::size_t>(x)];
-        const Wide v = value(x);
-        m_rowSums[static_cast<std::size_t>(share.first)] += v * share.weight;
-        m_rowSums[static_cast<std::size_t>(share.first) + 1] += v * (to - share.weight);
+    const auto to = static_cast<Wide>(m_size.width);
+    for (std::size_t i = 0; i < m_across.size(); ++i) {
+        const Span span = m_across[i];
+        Wide whole = 0;
+        for (auto x = static_cast<std::size_t>(span.first); x < static_cast<std::size_t>(span.end); ++x)
+            whole += row[x];
+        Wide sum = whole * to;
+        if (span.leftWeight != 0)
+            sum += Wide{row[static_cast<std::size_t>(span.first) - 1]} * span.leftWeight;
+        if (span.rightWeight != 0)
+            sum += Wide{row[static_cast<std::size_t>(span.end)]} * span.rightWeight;
+        m_rowSums[i] = sum;
     }
 }
 
@@ -213,23 +237,4 @@ void CentreStage::Row(std::span<const Luma> row)
     m_next.Row(m_out);
     if (++m_rowsIn == m_picture.height)
         WhiteRows(m_box.height - m_picture.height - (m_box.height - m_picture.height) / 2);
-}
-
-FitStage::FitStage(LumaSink& next, PictureSize box, Averaging averaging)
-    : m_centre(next, box), m_box(box), m_averaging(averaging)
-{
-}
-
-bool FitStage::Begin(int width, int height)
-{
-    if (!SideInRange(width) || !SideInRange(height) || !SideInRange(m_box.width) || !SideInRange(m_box.height))
-        return false;
-    m_scale.emplace(m_centre, FittedSize({width, height}, m_box), m_averaging);
-    return m_scale->Begin(width, height);
-}
-
-void FitStage::Row(std::span<const Luma> row)
-{
-    if (m_scale)
-        m_scale->Row(row);
 }

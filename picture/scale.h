@@ -24,6 +24,13 @@ PictureSize FittedSize(PictureSize source, PictureSize box);
 // 187.5, right for a picture shown in grey levels.
 enum class Averaging { FileValues, LinearLight };
 
+// The largest size of the source's proportions within a box, decided when the
+// source's size is known.
+struct FitWithin {
+    explicit FitWithin(PictureSize within) : box(within) {}
+    PictureSize box;
+};
+
 // Scales rows to a given size, keeping nothing but one output row of sums;
 // refuses a source or size with a side over kMaxSourceSide, which keeps the
 // sums exact in 64 bits.
@@ -34,33 +41,39 @@ enum class Averaging { FileValues, LinearLight };
 class ScaleStage final : public LumaSink {
 public:
     ScaleStage(LumaSink& next, PictureSize size, Averaging averaging = Averaging::FileValues);
+    // To the FittedSize of the source within `box`, as a phone's screen takes a picture.
+    ScaleStage(LumaSink& next, FitWithin box, Averaging averaging = Averaging::FileValues);
 
     bool Begin(int width, int height) override;
     void Row(std::span<const Luma> row) override;
 
 private:
-    // Where one source pixel goes along an axis: the first output pixel it
-    // touches and its share of it, the rest going to the output pixel after.
-    struct Share {
+    // The source pixels that one output column covers when reducing across:
+    // all of [first, end), and a part of the pixels either side.
+    struct Span {
         int first;
-        std::uint32_t weight;
+        int end;
+        std::uint32_t leftWeight;   // of pixel first - 1, in 1/to of a pixel
+        std::uint32_t rightWeight;  // of pixel end
     };
-    static std::vector<Share> Shares(int from, int to);
+    static std::vector<Span> Spans(int from, int to);
     void SumRow(std::span<const Luma> row);
     void EmitRows(int count);
 
     LumaSink& m_next;
+    std::optional<PictureSize> m_fitWithin;
     PictureSize m_size;
     Averaging m_averaging;
     PictureSize m_source;
     int m_sourceRow = 0;
     bool m_reduceAcross = false;
     bool m_reduceDown = false;
-    std::vector<Share> m_across;            // for each source column, when reducing across
+    std::vector<Span> m_across;             // for each output column, when reducing across
     std::vector<int> m_nearestColumn;       // for each output column, when enlarging across
     std::vector<std::uint64_t> m_rowSums;   // one source row, summed into output columns
     std::vector<std::uint64_t> m_sums;      // the output row being gathered
     std::vector<std::uint64_t> m_carry;     // what the current source row gives the next output row
+    std::vector<Luma> m_linear;             // one source row in linear light
     std::vector<Luma> m_out;
     int m_outRow = 0;
 };
@@ -83,23 +96,4 @@ private:
     int m_left = 0;
     int m_rowsIn = 0;
     std::vector<Luma> m_out;
-};
-
-// Scales a picture of any size up to kMaxSourceSide a side to the largest size of
-// the same proportions that fits `box`, centred on white: the rows that come
-// out are always `box` in size.
-class FitStage final : public LumaSink {
-public:
-    FitStage(LumaSink& next, PictureSize box, Averaging averaging = Averaging::FileValues);
-    FitStage(const FitStage&) = delete;
-    FitStage& operator=(const FitStage&) = delete;
-
-    bool Begin(int width, int height) override;
-    void Row(std::span<const Luma> row) override;
-
-private:
-    CentreStage m_centre;
-    PictureSize m_box;
-    Averaging m_averaging;
-    std::optional<ScaleStage> m_scale;
 };

@@ -2,22 +2,55 @@
 
 #include <algorithm>
 
-BitmapSink::BitmapSink(CBitmap& picture, Luma threshold) : m_picture(picture), m_threshold(threshold) {}
+BitmapSink::BitmapSink(CBitmap& picture) : m_picture(picture) {}
 
 bool BitmapSink::Begin(int width, int height)
 {
     m_row = 0;
-    return m_picture.CreateBitmap(width, height);
+    if (!m_picture.CreateBitmap(width, height))
+        return false;
+    m_bits.assign(m_picture.Bits().size(), 0);
+    return true;
 }
 
+// Packs eight pixels at a time without a branch on their light.
 void BitmapSink::Row(std::span<const Luma> row)
 {
     const int width = m_picture.Width();
     if (m_row >= m_picture.Height() || row.size() < static_cast<std::size_t>(width))
         return;
-    for (int x = 0; x < width; ++x)
-        m_picture.SetPixel(x, m_row, row[static_cast<std::size_t>(x)] < m_threshold);
-    ++m_row;
+    std::size_t k = static_cast<std::size_t>(m_row) * static_cast<std::size_t>(width);
+    unsigned pending = 0;
+    for (int x = 0; x < width; ++x) {
+        pending = (pending << 1) | (row[static_cast<std::size_t>(x)] < kDefaultThresholdLuma ? 1u : 0u);
+        if (++k % 8 == 0) {
+            m_bits[k / 8 - 1] |= static_cast<std::uint8_t>(pending);
+            pending = 0;
+        }
+    }
+    if (k % 8 != 0)
+        m_bits[k / 8] |= static_cast<std::uint8_t>(pending << (8 - k % 8));
+    if (++m_row == m_picture.Height())
+        m_picture.AssignBits(m_bits);
+}
+
+ThresholdStage::ThresholdStage(LumaSink& next, Luma threshold) : m_next(next), m_threshold(threshold) {}
+
+bool ThresholdStage::Begin(int width, int height)
+{
+    if (width < 1)
+        return false;
+    m_out.assign(static_cast<std::size_t>(width), 0);
+    return m_next.Begin(width, height);
+}
+
+void ThresholdStage::Row(std::span<const Luma> row)
+{
+    if (row.size() < m_out.size())
+        return;
+    for (std::size_t x = 0; x < m_out.size(); ++x)
+        m_out[x] = row[x] < m_threshold ? 0 : kWhiteLuma;
+    m_next.Row(m_out);
 }
 
 DitherStage::DitherStage(LumaSink& next, Dither kind) : m_next(next), m_kind(kind) {}
@@ -33,46 +66,83 @@ bool DitherStage::Begin(int width, int height)
     return m_next.Begin(width, height);
 }
 
-// `x` counts from the left margin, so that x - 1 and x + 2 stay inside.
-void DitherStage::Spread(std::size_t x, std::int32_t error)
+namespace {
+
+constexpr auto kEdge = static_cast<std::int32_t>(kDefaultThresholdLuma);
+constexpr auto kWhite = static_cast<std::int32_t>(kWhiteLuma);
+
+// All ones when the pixel becomes white: a mask, not a branch, which random
+// light would mispredict at every other pixel.
+std::int32_t WhiteMask(std::int32_t light)
 {
-    std::vector<std::int32_t>& here = m_errors[0];
-    std::vector<std::int32_t>& below = m_errors[1];
-    switch (m_kind) {
-    case Dither::FloydSteinberg: {
-        const std::int32_t right = error * 7 / 16;
-        const std::int32_t belowLeft = error * 3 / 16;
-        const std::int32_t straightBelow = error * 5 / 16;
-        here[x + 1] += right;
-        below[x - 1] += belowLeft;
-        below[x] += straightBelow;
-        below[x + 1] += error - right - belowLeft - straightBelow;
-        break;
+    return (kEdge - 1 - light) >> 31;
+}
+
+}  // namespace
+
+// The chain from one pixel to the next is what limits the speed, so what
+// goes right and below travels in variables: memory sees one addition to
+// each error, and no load waits for the store just before it. The share to
+// the right is taken of the light and of what the pixel became apart, so
+// that the two run side by side.
+void DitherStage::FloydSteinbergRow(std::span<const Luma> row)
+{
+    constexpr std::int32_t kWhiteRight = (kWhite * 7) >> 4;
+    const std::int32_t* here = m_errors[0].data() + kMargin;
+    std::int32_t* below = m_errors[1].data() + kMargin;
+    std::int32_t right = 0;
+    std::int32_t belowBefore = 0;  // owed so far to the pixel below the last one
+    std::int32_t belowThis = 0;    // and to the one below this
+    const auto width = static_cast<std::ptrdiff_t>(m_out.size());
+    for (std::ptrdiff_t x = 0; x < width; ++x) {
+        const std::int32_t light = static_cast<std::int32_t>(row[static_cast<std::size_t>(x)]) + here[x] + right;
+        const std::int32_t white = WhiteMask(light);
+        m_out[static_cast<std::size_t>(x)] = static_cast<Luma>(white & kWhite);
+        const std::int32_t error = light - (white & kWhite);
+        right = ((light * 7) >> 4) - (white & kWhiteRight);
+        const std::int32_t belowLeft = (error * 3) >> 4;
+        const std::int32_t straightBelow = (error * 5) >> 4;
+        below[x - 1] += belowBefore + belowLeft;
+        belowBefore = belowThis + straightBelow;
+        belowThis = error - right - belowLeft - straightBelow;
     }
-    case Dither::Atkinson: {
-        const std::int32_t eighth = error / 8;
-        here[x + 1] += eighth;
-        here[x + 2] += eighth;
-        below[x - 1] += eighth;
-        below[x] += eighth;
-        below[x + 1] += eighth;
-        m_errors[2][x] += eighth;
-        break;
+    below[width - 1] += belowBefore;
+}
+
+void DitherStage::AtkinsonRow(std::span<const Luma> row)
+{
+    const std::int32_t* here = m_errors[0].data() + kMargin;
+    std::int32_t* below = m_errors[1].data() + kMargin;
+    std::int32_t* twoBelow = m_errors[2].data() + kMargin;
+    std::int32_t right = 0;
+    std::int32_t twoRight = 0;
+    std::int32_t belowBefore = 0;
+    std::int32_t belowThis = 0;
+    const auto width = static_cast<std::ptrdiff_t>(m_out.size());
+    for (std::ptrdiff_t x = 0; x < width; ++x) {
+        const std::int32_t light = static_cast<std::int32_t>(row[static_cast<std::size_t>(x)]) + here[x] + right;
+        const std::int32_t white = WhiteMask(light);
+        m_out[static_cast<std::size_t>(x)] = static_cast<Luma>(white & kWhite);
+        // Exact: white is a multiple of 8.
+        const std::int32_t eighth = (light >> 3) - (white & (kWhite >> 3));
+        right = twoRight + eighth;
+        twoRight = eighth;
+        below[x - 1] += belowBefore + eighth;
+        belowBefore = belowThis + eighth;
+        belowThis = eighth;
+        twoBelow[x] += eighth;
     }
-    }
+    below[width - 1] += belowBefore;
 }
 
 void DitherStage::Row(std::span<const Luma> row)
 {
     if (row.size() < static_cast<std::size_t>(m_width))
         return;
-    for (std::size_t i = 0; i < m_out.size(); ++i) {
-        const std::size_t x = i + kMargin;
-        const std::int32_t light = static_cast<std::int32_t>(row[i]) + m_errors[0][x];
-        const Luma given = light < static_cast<std::int32_t>(kDefaultThresholdLuma) ? 0 : kWhiteLuma;
-        m_out[i] = given;
-        Spread(x, light - static_cast<std::int32_t>(given));
-    }
+    if (m_kind == Dither::FloydSteinberg)
+        FloydSteinbergRow(row);
+    else
+        AtkinsonRow(row);
     std::rotate(std::begin(m_errors), std::begin(m_errors) + 1, std::end(m_errors));
     std::fill(m_errors[2].begin(), m_errors[2].end(), 0);
     m_next.Row(m_out);

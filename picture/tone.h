@@ -6,20 +6,33 @@
 #include <vector>
 
 // The end of every road to a one-bit picture: a pixel is black when its light
-// is below `threshold`. With the default threshold it is the black-and-white
-// rule that the BMP reader has always applied. Refuses a picture that a
-// CBitmap cannot hold.
+// is below kDefaultThresholdLuma, the black-and-white rule that the BMP reader
+// has always applied. Refuses a picture that a CBitmap cannot hold.
 class BitmapSink final : public LumaSink {
 public:
-    explicit BitmapSink(CBitmap& picture, Luma threshold = kDefaultThresholdLuma);
+    explicit BitmapSink(CBitmap& picture);
 
     bool Begin(int width, int height) override;
     void Row(std::span<const Luma> row) override;
 
 private:
     CBitmap& m_picture;
-    Luma m_threshold;
     int m_row = 0;
+    std::vector<std::uint8_t> m_bits;  // packed as CBitmap holds them, handed over with the last row
+};
+
+// Black below `threshold`, white from it on: rows come out as 0 or kWhiteLuma.
+class ThresholdStage final : public LumaSink {
+public:
+    ThresholdStage(LumaSink& next, Luma threshold);
+
+    bool Begin(int width, int height) override;
+    void Row(std::span<const Luma> row) override;
+
+private:
+    LumaSink& m_next;
+    Luma m_threshold;
+    std::vector<Luma> m_out;
 };
 
 enum class Dither { FloydSteinberg, Atkinson };
@@ -28,9 +41,10 @@ enum class Dither { FloydSteinberg, Atkinson };
 // black-and-white rule, and the difference between its light and the light
 // it was given is spread over the pixels to its right and below, left to
 // right along every row. Floyd-Steinberg spreads all of it (7/16 right,
-// 3/16 below left, 5/16 below, 1/16 below right); Atkinson spreads 1/8 to
+// 3/16 below left, 5/16 below, the rest below right); Atkinson spreads 1/8 to
 // each of six pixels (two right, three below, one two rows below) and drops
-// the rest, which keeps more contrast. Rows come out as 0 or kWhiteLuma.
+// the rest, which keeps more contrast. Shares are rounded down. Rows come out
+// as 0 or kWhiteLuma.
 class DitherStage final : public LumaSink {
 public:
     DitherStage(LumaSink& next, Dither kind);
@@ -39,14 +53,16 @@ public:
     void Row(std::span<const Luma> row) override;
 
 private:
-    static constexpr std::size_t kMargin = 2;  // errors that fall beside the picture
+    static constexpr std::size_t kMargin = 1;  // errors that fall beside the picture, below left and right
 
-    void Spread(std::size_t x, std::int32_t error);
+    void FloydSteinbergRow(std::span<const Luma> row);
+    void AtkinsonRow(std::span<const Luma> row);
 
     LumaSink& m_next;
     Dither m_kind;
     int m_width = 0;
-    // Errors owed to this row, the next and the one after, kMargin extra on each side.
+    // Errors owed to this row, the next and the one after, from the rows
+    // above; kMargin extra on each side.
     std::vector<std::int32_t> m_errors[3];
     std::vector<Luma> m_out;
 };

@@ -4,19 +4,20 @@
 enum : int {
     IDD_ABOUTBOX = 100,
     IDC_TOOLBAR = 101,
-    IDD_MAIN_DIALOG = 102,
     ID_OPEN = 102,
     ID_SAVE_TO = 103,
     ID_PROPERTIES = 105,
     ID_ABOUT = 106,
     IDS_HINT = 107,
-    IDR_MAINFRAME = 128,
-    IDI_OTA_DOCUMENT = 129,
-    IDB_TOOLBAR = 130,
-    IDR_ACCELERATOR = 131,
+    ID_ZOOM_IN = 140,
+    ID_ZOOM_OUT = 141,
+    ID_ZOOM_RESET = 142,
     IDC_CONTACT = 1001,
 };
 
 // The first and last command ids that the main window dispatches.
 inline constexpr int kFirstCommandId = ID_OPEN;
 inline constexpr int kLastCommandId = ID_ABOUT;
+// The view's zoom commands, which come from the keyboard only.
+inline constexpr int kFirstZoomCommandId = ID_ZOOM_IN;
+inline constexpr int kLastZoomCommandId = ID_ZOOM_RESET;

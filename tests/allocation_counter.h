@@ -14,3 +14,12 @@ public:
 
     std::size_t Count() const;
 };
+
+// How many allocations `work` makes.
+template <typename Work>
+std::size_t AllocationsDuring(Work work)
+{
+    const AllocationCounter counter;
+    work();
+    return counter.Count();
+}

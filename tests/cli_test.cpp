@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,7 +141,7 @@ TEST_F(Converter, OptionsAndExitStatuses)
         {{}, 2, "", "monoframe-convert: missing file operand\n" + kTryHelp},
         {{"--info", "-o", "x.ota", "logo.bmp"}, 2, "",
          "monoframe-convert: --info writes no file; -o and --force do not apply\n" + kTryHelp},
-        {{"missing.ota"}, 1, "", "monoframe-convert: Cannot open file missing.ota.\n"},
+        {{"missing.ota"}, 1, "", "monoframe-convert: missing.ota: cannot open file: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments);
@@ -159,12 +161,40 @@ TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
     const Outcome run = Run({"missing.bmp", "black-ends.ota", "bad.ota", "logo.bmp"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "monoframe-convert: Cannot open file missing.bmp.\n"
-              "monoframe-convert: Error reading file bad.ota.\n");
+              "monoframe-convert: missing.bmp: cannot open file: No such file or directory\n"
+              "monoframe-convert: bad.ota: error reading file: the width or the height is 0\n");
     EXPECT_EQ(ReadBytes(Work() / "black-ends.bmp"), EncodeBmp(PictureFromRows({"#......#"})));
     EXPECT_EQ(ReadBytes(Work() / "logo.ota"), EncodeOta(m_logo));
     EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
     EXPECT_FALSE(fs::exists(Work() / "missing.ota"));
+}
+
+TEST_F(Converter, NamesTheFileAndTheSystemsReasonWhenItCannotOpenIt)
+{
+    ASSERT_EQ(::mkfifo((Work() / "pipe.ota").c_str(), 0600), 0);  // no writer: opening it to read would wait
+    fs::create_directory(Work() / "folder.ota");
+    const int holder = ::open((Work() / "logo.bmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);  // as a save holds it
+    const std::string longName(300, 'n');
+    const struct {
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {"missing.ota", "missing.ota: cannot open file: No such file or directory"},
+        {"folder.ota", "folder.ota: cannot open file: Is a directory"},
+        {"pipe.ota", "pipe.ota: cannot open file: not a regular file"},
+        {"/dev/null", "/dev/null: cannot open file: not a regular file"},
+        {"logo.bmp", "logo.bmp: cannot open file: locked by another program"},
+        {"black-ends.ota/x", "black-ends.ota/x: cannot open file: Not a directory"},
+        {longName, longName + ": cannot open file: File name too long"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run({c.file});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.err, "monoframe-convert: " + c.line + "\n");
+    }
+    ::close(holder);
+    EXPECT_EQ(Run({"--info", "logo.bmp"}).status, 0) << "the lock was the reason";
 }
 
 TEST_F(Converter, ReplacesAnExistingFileOnlyWithForce)
@@ -175,7 +205,7 @@ TEST_F(Converter, ReplacesAnExistingFileOnlyWithForce)
         WriteBytes(Work() / "logo.ota", old);
         const Outcome refused = Run(arguments);
         EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(refused.err, "monoframe-convert: logo.ota exists; use --force to replace it\n");
+        EXPECT_EQ(refused.err, "monoframe-convert: logo.ota: File exists; use --force to replace it\n");
         EXPECT_EQ(ReadBytes(Work() / "logo.ota"), old);
 
         std::vector<std::string> forced = arguments;
@@ -197,7 +227,7 @@ TEST_F(Converter, NeverReplacesTheFileItConverts)
           std::vector<std::string>{"--force", "-o", "misnamed.ota", "misnamed.ota"}}) {
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "monoframe-convert: misnamed.ota is the file being converted; it is not replaced\n");
+        EXPECT_EQ(run.err, "monoframe-convert: misnamed.ota: output is the file being converted; it is not replaced\n");
         EXPECT_EQ(ReadBytes(Work() / "misnamed.ota"), bmp);
     }
 }
@@ -230,21 +260,24 @@ TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
             EXPECT_EQ(run.out, c.out) << label;
         }
     }
+    // Standard input may be a pipe, though a pipe named as FILE is refused.
+    EXPECT_EQ(CommandOutput("cat '" + (Work() / "black-ends.ota").string() + "' | " + MONOFRAME_CONVERT + " - -o -"),
+              blackEndsBmp);
     const Outcome empty = Run({"-"});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "monoframe-convert: standard input. Unrecognized file format.\n");
+    EXPECT_EQ(empty.err, "monoframe-convert: standard input: unrecognized file format\n");
 }
 
 TEST_F(Converter, ReportsAFullStandardOutput)
 {
     const Outcome info = Run({"--info", "black-ends.ota"}, {}, "/dev/full");
     EXPECT_EQ(info.status, 1);
-    EXPECT_EQ(info.err, "monoframe-convert: write error on standard output\n");
+    EXPECT_EQ(info.err, "monoframe-convert: standard output: write error: No space left on device\n");
 
     const Outcome picture = Run({"black-ends.ota", "-o", "-"}, {}, "/dev/full");
     EXPECT_EQ(picture.status, 1);
-    EXPECT_EQ(picture.err, "monoframe-convert: Disk full while accessing standard output.\n");
+    EXPECT_EQ(picture.err, "monoframe-convert: standard output: write error: No space left on device\n");
 }
 
 TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
@@ -260,7 +293,7 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
               "black-ends.ota:\nDimension: 8x1\nSize: 5 bytes\n\n"
               "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\n\n"
               "standard input:\nDimension: 8x1\nSize: 5 bytes\n");
-    EXPECT_EQ(several.err, "monoframe-convert: Cannot open file missing.ota.\n");
+    EXPECT_EQ(several.err, "monoframe-convert: missing.ota: cannot open file: No such file or directory\n");
 }
 
 TEST_F(Converter, RoundTripKeepsTheBytes)
@@ -317,14 +350,24 @@ TEST_F(Converter, TurnsPicturesIntoTheirOtaBytesAndBack)
     EXPECT_EQ(Run({"low-bits.ota", "-o", "-"}).out, AsText(EncodeBmp(PictureFromRows({"#.#", "..."}))));
 }
 
-TEST_F(Converter, RefusesBadHeadersWithTheirMessage)
+TEST_F(Converter, RefusesBadHeadersWithTheirReason)
 {
-    for (const Bytes& file : {Bytes{0x00}, Bytes{0x00, 0x08, 0x01}, Bytes{0x00, 0x00, 0x01, 0x01},
-                              Bytes{0x00, 0x08, 0x00, 0x01}, Bytes{0x00, 0x08, 0x01, 0x02}}) {
-        WriteBytes(Work() / "bad.ota", file);
+    const struct {
+        Bytes file;
+        const char* reason;
+    } cases[] = {
+        {{0x00}, "the header is cut short"},
+        {{0x00, 0x08, 0x01}, "the header is cut short"},
+        {{0x00, 0x00, 0x01, 0x01}, "the width or the height is 0"},
+        {{0x00, 0x08, 0x00, 0x01}, "the width or the height is 0"},
+        {{0x00, 0x08, 0x01, 0x02}, "the number of bits per pixel is not 1"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Work() / "bad.ota", c.file);
         const Outcome run = Run({"bad.ota"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "monoframe-convert: Error reading file bad.ota.\n") << testing::PrintToString(file);
+        EXPECT_EQ(run.err, "monoframe-convert: bad.ota: error reading file: " + std::string(c.reason) + "\n")
+            << testing::PrintToString(c.file);
         EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
     }
 }

@@ -1,16 +1,18 @@
-// Every truncation of valid OTA and BMP files of many kinds, and single-byte
-// changes in their headers and a sample of their pixels, opened through the
-// real open road: each ends in a picture or in one of the open road's exact
-// messages, and the same file always gives the same outcome.
-#include "failure.h"
+// Every truncation of valid OTA, BMP, PNG and netpbm files of many kinds, and
+// single-byte changes in their headers and a sample of their pixels, opened
+// through the real open road: each ends in the picture or in the refusal,
+// with its reason, that the file's reader makes of it, and the same file
+// always gives the same outcome.
 #include "file_test_support.h"
 #include "open_picture.h"
+#include "open_road.h"
 #include "sample_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,12 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
         corruptions.push_back({"cut to " + std::to_string(length) + " bytes",
                                Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length))});
 
-    const bool bmp = file[0] == 'B';
-    const std::size_t headersEnd = bmp ? BmpPixelOffset(file) : 4;
+    // PNG and netpbm files: the signature, IHDR and what follows up to the
+    // picture data, or the whole header.
+    constexpr std::size_t kStreamedHeaderBytes = 64;
+    const std::size_t headersEnd = file[0] == 0     ? 4
+                                   : file[0] == 'B' ? BmpPixelOffset(file)
+                                                    : std::min(file.size(), kStreamedHeaderBytes);
     std::vector<std::size_t> offsets;
     for (std::size_t at = 0; at < headersEnd; ++at)
         offsets.push_back(at);
@@ -64,27 +70,31 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
     return corruptions;
 }
 
-// The failures that the open road may end in for a file it can open.
-bool IsOpenRoadFailure(const Failure& failure, const std::string& path, bool otaRoad)
+std::string ReasonOf(const Failure& failure)
 {
-    if (otaRoad)
-        return failure == Failure{FormatWithPath(messages::kErrorReadingFile, path), BoxStyle::Plain};
-    return failure == Failure{FormatWithPath(messages::kUnrecognizedFormat, path), BoxStyle::Plain} ||
-           failure == Failure{std::string(messages::kDimensionTooLarge), BoxStyle::Error};
+    static constexpr const char* kKinds[] = {"", "OTA", "BMP", "PNG", "netpbm"};
+    if (failure.readerError.index() == 0)
+        return "no reader's reason";
+    return std::string(kKinds[failure.readerError.index()]) + ": " + std::string(DescribeReaderError(failure.readerError));
 }
 
-TEST(CorruptionSweep, EveryCorruptFileEndsInAPictureOrAnExactMessage)
+TEST(CorruptionSweep, EveryCorruptFileEndsInThePictureOrTheRefusalOfItsReader)
 {
     const ScratchFolder folder;
     std::vector<SampleFile> samples = SampleOtaFiles();
     for (SampleFile& bmp : SampleBmpFiles())
         samples.push_back(std::move(bmp));
+    // Every third of the streamed kinds, which still covers each colour type and netpbm kind.
+    for (auto list : {SamplePngFiles(), SampleNetpbmFiles()})
+        for (std::size_t i = 0; i < list.size(); i += 3)
+            samples.push_back(std::move(list[i]));
 
     std::size_t tried = 0, opened = 0;
+    std::map<std::string, std::size_t> refusals;
     for (const SampleFile& sample : samples) {
         const std::string path = folder.Write(sample.name + ".pic", sample.bytes);
         const LoadOutcome original = LoadPicture(path);
-        ASSERT_TRUE(original.Succeeded()) << sample.name << ": " << original.failure->message;
+        ASSERT_TRUE(original.Succeeded()) << sample.name;
         if (sample.picture) {
             ASSERT_EQ(original.picture, *sample.picture) << sample.name;
         }
@@ -97,14 +107,15 @@ TEST(CorruptionSweep, EveryCorruptFileEndsInAPictureOrAnExactMessage)
             const LoadOutcome second = LoadPicture(path);
             EXPECT_EQ(first.failure, second.failure);
             EXPECT_EQ(first.picture, second.picture);
-            const bool otaRoad = !corruption.bytes.empty() && corruption.bytes[0] == 0;
+            const LoadOutcome expected = ExpectedOpenOutcome(corruption.bytes);
+            EXPECT_EQ(first.failure, expected.failure);
+            EXPECT_EQ(first.picture, expected.picture);
+            EXPECT_EQ(first.picture.HasPicture(), first.Succeeded());
             if (first.Succeeded()) {
-                EXPECT_TRUE(first.picture.HasPicture());
-                EXPECT_EQ(first.loadedFromBmp, !otaRoad);
+                EXPECT_EQ(first.format, expected.format);
                 ++opened;
             } else {
-                EXPECT_TRUE(IsOpenRoadFailure(*first.failure, path, otaRoad)) << first.failure->message;
-                EXPECT_FALSE(first.picture.HasPicture());
+                ++refusals[ReasonOf(*first.failure)];
             }
             ++tried;
             if (HasFailure())
@@ -113,6 +124,8 @@ TEST(CorruptionSweep, EveryCorruptFileEndsInAPictureOrAnExactMessage)
     }
     std::printf("corruption sweep: %zu corrupt files from %zu valid ones; %zu opened as pictures, %zu refused\n", tried,
                 samples.size(), opened, tried - opened);
+    for (const auto& [reason, count] : refusals)
+        std::printf("  %zu: %s\n", count, reason.c_str());
 }
 
 }  // namespace

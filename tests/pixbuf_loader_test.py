@@ -1,43 +1,22 @@
 #!/usr/bin/python3
 """The .ota loader module as GdkPixbuf itself uses it: GDK_PIXBUF_MODULE_FILE
 names a cache that lists the module just built, and the .ota file type is known
-from a shared-mime-info database of the test's own, made from the package that
-the build writes. Needs MONOFRAME_BUILD_DIR."""
+from the package that the build writes. Runs in a private desktop session
+(tests/hermetic-run); needs MONOFRAME_BUILD_DIR."""
 import os
-import random
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-build = os.environ["MONOFRAME_BUILD_DIR"]
-# GIO reads the file types once, at its first use: the folders are set before.
-data_home = tempfile.mkdtemp(prefix="monoframe-pixbuf-")
-os.makedirs(os.path.join(data_home, "mime", "packages"))
-shutil.copy(os.path.join(build, "desktop-share", "mime", "packages", "monoframe.xml"),
-            os.path.join(data_home, "mime", "packages"))
-subprocess.run(["update-mime-database", os.path.join(data_home, "mime")], check=True)
-os.environ["XDG_DATA_HOME"] = data_home
-os.environ["XDG_DATA_DIRS"] = "/usr/share"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from freedesktop_support import ota_file, random_rows, register_file_type  # noqa: E402
+
+register_file_type(os.environ["MONOFRAME_BUILD_DIR"], os.environ["XDG_DATA_HOME"])
 
 import gi  # noqa: E402
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf, GLib  # noqa: E402
-
-
-def ota_file(rows):
-    """An OTA file of the picture given as strings, '#' for black: bits packed
-    across rows, the first pixel in the top bit, 1 for black."""
-    width, height = len(rows[0]), len(rows)
-    bits = [ch == "#" for row in rows for ch in row]
-    bits += [False] * (-len(bits) % 8)
-    packed = bytes(sum(bits[i + k] << (7 - k) for k in range(8)) for i in range(0, len(bits), 8))
-    return bytes([0, width, height, 1]) + packed
-
-
-def random_rows(width, height, seed):
-    generator = random.Random(seed)
-    return ["".join(generator.choice("#.") for _ in range(width)) for _ in range(height)]
 
 
 def rows_of(pixbuf):
@@ -58,7 +37,7 @@ def rows_of(pixbuf):
 
 class OtaLoader(unittest.TestCase):
     def setUp(self):
-        self.folder = tempfile.mkdtemp(dir=data_home)
+        self.folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.folder)
 
     def write(self, name, content, size=None):
@@ -110,14 +89,13 @@ class OtaLoader(unittest.TestCase):
                          ("ota", ["image/x-ota"], 30, 7))
 
     def test_damaged_files_are_refused_with_the_core_reason(self):
-        bad_header = "not an OTA picture: bad header"
         cases = [
-            ("cut in the header", b"\x00\x08\x02", bad_header),
-            ("zero width", b"\x00\x00\x02\x01\xff", bad_header),
-            ("zero height", b"\x00\x08\x00\x01\xff", bad_header),
-            ("two bits per pixel", b"\x00\x08\x02\x02\xff\xff", bad_header),
-            ("first byte not 0", b"\x01\x08\x02\x01\xff\xff", bad_header),
-            ("huge and empty", (b"", 1 << 30), bad_header),
+            ("cut in the header", b"\x00\x08\x02", "the header is cut short"),
+            ("zero width", b"\x00\x00\x02\x01\xff", "the width or the height is 0"),
+            ("zero height", b"\x00\x08\x00\x01\xff", "the width or the height is 0"),
+            ("two bits per pixel", b"\x00\x08\x02\x02\xff\xff", "the number of bits per pixel is not 1"),
+            ("first byte not 0", b"\x01\x08\x02\x01\xff\xff", "the first byte is not 0"),
+            ("huge and empty", (b"", 1 << 30), "the width or the height is 0"),
         ]
         for name, content, reason in cases:
             with self.subTest(name):
@@ -140,7 +118,4 @@ class OtaLoader(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    try:
-        unittest.main()
-    finally:
-        shutil.rmtree(data_home)
+    unittest.main()

@@ -75,10 +75,8 @@ TEST(ScaleStage, KeepsAUniformGreyExactlyWhateverTheFactors)
         for (const PictureSize to : {PictureSize{3, 2}, PictureSize{84, 48}, PictureSize{1, 1}}) {
             RowsSink sink;
             ScaleStage scale(sink, to);
-            Feed(LumaRows(static_cast<std::size_t>(from.height), std::vector<Luma>(static_cast<std::size_t>(from.width), 100001)),
-                 scale);
-            EXPECT_EQ(sink.rows, LumaRows(static_cast<std::size_t>(to.height),
-                                          std::vector<Luma>(static_cast<std::size_t>(to.width), 100001)))
+            Feed(Uniform(from, 100001), scale);
+            EXPECT_EQ(sink.rows, Uniform(to, 100001))
                 << from.width << "x" << from.height << " to " << to.width << "x" << to.height;
         }
     }
@@ -113,6 +111,9 @@ TEST(ScaleStage, RefusesSidesOverTheLimitAndWhatTheNextStageRefuses)
     EXPECT_FALSE(ScaleStage(sink, {kMaxSourceSide + 1, 1}).Begin(10, 10));
     EXPECT_FALSE(ScaleStage(sink, {0, 1}).Begin(10, 10));
     EXPECT_TRUE(ScaleStage(sink, {84, 48}).Begin(kMaxSourceSide, kMaxSourceSide));
+    EXPECT_FALSE(ScaleStage(sink, FitWithin{{84, 48}}).Begin(kMaxSourceSide + 1, 1));
+    EXPECT_FALSE(ScaleStage(sink, FitWithin{{0, 48}}).Begin(10, 10));
+    EXPECT_TRUE(ScaleStage(sink, FitWithin{{84, 48}}).Begin(kMaxSourceSide, 1));
 
     sink.refuse = true;
     EXPECT_FALSE(ScaleStage(sink, {84, 48}).Begin(100, 100));
@@ -130,11 +131,12 @@ TEST(CentreStage, PutsThePictureInTheMiddleOfWhiteWithTheSpareMarginRightAndBelo
     EXPECT_FALSE(CentreStage(sink, {5, 4}).Begin(1, 5));
 }
 
-TEST(FitStage, ScalesToTheLargestSizeThatFitsAndCentresIt)
+TEST(ScaleStage, FitsWithinABoxAndCentresOnWhite)
 {
     // 2 x 1 fits 8 x 8 as 8 x 4, rows 2 to 5.
     RowsSink sink;
-    FitStage fit(sink, {8, 8});
+    CentreStage centre(sink, {8, 8});
+    ScaleStage fit(centre, FitWithin{{8, 8}});
     Feed({{0, W}}, fit);
     const std::vector<Luma> white(8, W);
     const std::vector<Luma> half{0, 0, 0, 0, W, W, W, W};
@@ -142,7 +144,7 @@ TEST(FitStage, ScalesToTheLargestSizeThatFitsAndCentresIt)
     EXPECT_EQ(sink.rows, (LumaRows{white, white, half, half, half, half, white, white}));
 }
 
-TEST(FitStage, ReducesAWideSourceRowByRowToTheBox)
+TEST(ScaleStage, ReducesAPhotoSizedSourceRowByRow)
 {
     // A 4000 x 3000 left-to-right ramp lands as 64 x 48 at column 10 of 84 x 48,
     // still a ramp: the columns rise from the left edge to the right.
@@ -152,7 +154,8 @@ TEST(FitStage, ReducesAWideSourceRowByRowToTheBox)
     for (int x = 0; x < width; ++x)
         ramp[static_cast<std::size_t>(x)] = static_cast<Luma>(x * static_cast<std::int64_t>(W) / (width - 1));
     RowsSink sink;
-    FitStage fit(sink, {84, 48});
+    CentreStage centre(sink, {84, 48});
+    ScaleStage fit(centre, FitWithin{{84, 48}});
     ASSERT_TRUE(fit.Begin(width, height));
     for (int y = 0; y < height; ++y)
         fit.Row(ramp);
@@ -165,13 +168,6 @@ TEST(FitStage, ReducesAWideSourceRowByRowToTheBox)
         EXPECT_LT(row[10], W / 64);
         EXPECT_GT(row[73], W - W / 64);
     }
-}
-
-TEST(FitStage, RefusesASourceOverTheLimit)
-{
-    RowsSink sink;
-    EXPECT_FALSE(FitStage(sink, {84, 48}).Begin(kMaxSourceSide + 1, 1));
-    EXPECT_TRUE(FitStage(sink, {84, 48}).Begin(kMaxSourceSide, 1));
 }
 
 }  // namespace

@@ -42,10 +42,14 @@ public:
 
 private:
     bool LoadFile(const std::string& path);
+    // The owner of a message box: the window once it exists.
+    wxWindow* BoxOwner();
     bool CreateToolBar();
     void LayOutChildren();
 
     void OnToolbarCommand(wxCommandEvent& event);
+    void RunCommand(int id);
+    void OnZoomCommand(wxCommandEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnOpen();

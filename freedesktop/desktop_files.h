@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The texts by which the desktop learns that Monoframe opens .ota files: the
+// file type, the program's desktop entry and the user's choice of opener.
+
+inline constexpr std::string_view kOtaMimeType = "image/x-ota";
+inline constexpr std::string_view kDesktopFileId = "monoframe.desktop";
+
+// A file that makes the desktop know Monoframe, by its place below a share/
+// folder ($XDG_DATA_HOME for a user, PREFIX/share for an installation).
+struct DesktopFile {
+    enum class Kind { FileType, DesktopEntry, Icon };
+    Kind kind;
+    std::string path;  // such as "applications/monoframe.desktop"
+    std::string content;
+};
+
+// Every such file, the file type first, with the desktop entry starting
+// `program`.
+std::vector<DesktopFile> DesktopFiles(std::string_view program);
+
+// The shared-mime-info package that declares the type: "SMS Bitmap File",
+// the glob *.ota and the document icon.
+std::string MimePackageText();
+
+// `program` as the first word of an Exec line: quoted, with the escapes of
+// the desktop-entry format, whenever it holds a character that the format
+// reserves; "%" is always doubled.
+std::string ExecProgram(std::string_view program);
+
+// The desktop entry that starts `program` with the opened file.
+std::string DesktopEntryText(std::string_view program);
+
+// `mimeappsList` with the default opener of .ota files set to Monoframe: the
+// line for the type under [Default Applications] is replaced, or added (with
+// the group when there is none); every other line stays as it was.
+std::string WithOtaDefault(std::string_view mimeappsList);

@@ -1,0 +1,139 @@
+#include "register_file_type.h"
+
+#include "desktop_files.h"
+#include "user_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::optional<std::string> ProgramPath()
+{
+    std::string path(256, '\0');
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0)
+            return std::nullopt;
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::optional<std::string> HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home);
+    std::string buffer(16384, '\0');
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return std::string(found->pw_dir);
+    return std::nullopt;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, otherwise
+// the default under the home folder.
+std::optional<std::string> BaseFolder(const char* variable, const char* underHome)
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return std::string(value);
+    std::optional<std::string> home = HomeFolder();
+    if (!home)
+        return std::nullopt;
+    return *home + '/' + underHome;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Runs a desktop tool quietly on one folder and waits for it.
+void RunTool(const char* tool, const std::string& folder)
+{
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    std::string toolName(tool);
+    std::string argument(folder);
+    char* arguments[] = {toolName.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, tool, &actions, nullptr, arguments, environ) == 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+WriteOutcome WriteOtaDefault(const std::string& mimeappsPath)
+{
+    ReadOutcome list = ReadWholeFile(mimeappsPath);
+    if (list.state == ReadOutcome::Failed)
+        return WriteOutcome::Failed;
+    return WriteFileIfChanged(mimeappsPath, WithOtaDefault(list.content));
+}
+
+}  // namespace
+
+std::optional<RegistrationPlaces> CurrentRegistrationPlaces()
+{
+    std::optional<std::string> program = ProgramPath();
+    std::optional<std::string> dataHome = BaseFolder("XDG_DATA_HOME", ".local/share");
+    std::optional<std::string> configHome = BaseFolder("XDG_CONFIG_HOME", ".config");
+    if (!program || !dataHome || !configHome)
+        return std::nullopt;
+    return RegistrationPlaces{*program, *dataHome, *configHome};
+}
+
+bool RegisterFileTypeAt(const RegistrationPlaces& places)
+{
+    bool typeWritten = false;
+    bool entryWritten = false;
+    for (const DesktopFile& file : DesktopFiles(places.program)) {
+        const WriteOutcome outcome = WriteFileIfChanged(places.dataHome + '/' + file.path, file.content);
+        const bool written = outcome == WriteOutcome::Written;
+        switch (file.kind) {
+        case DesktopFile::Kind::FileType:
+            if (outcome == WriteOutcome::Failed)
+                return false;  // without the type nothing else can work
+            typeWritten = written;
+            break;
+        case DesktopFile::Kind::DesktopEntry:
+            entryWritten = written;
+            break;
+        case DesktopFile::Kind::Icon:
+            break;
+        }
+    }
+    WriteOutcome otaDefault = WriteOtaDefault(places.configHome + "/mimeapps.list");
+    const std::string mimeFolder = places.dataHome + "/mime";
+    if (typeWritten || !Exists(mimeFolder + "/mime.cache"))
+        RunTool("update-mime-database", mimeFolder);
+    if (entryWritten)
+        RunTool("update-desktop-database", places.dataHome + "/applications");
+    return otaDefault != WriteOutcome::Failed;
+}
+
+bool RegisterFileType()
+{
+    std::optional<RegistrationPlaces> places = CurrentRegistrationPlaces();
+    return places && RegisterFileTypeAt(*places);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Bytes that a reader takes front to back as they arrive (a file, a pipe, a
+// buffer), so that a large picture never has to be held whole.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Fills `into` from the front and returns how many bytes it got: fewer
+    // than asked only when the input has ended, or failed (a source that can
+    // fail keeps the reason for its owner).
+    virtual std::size_t Read(std::span<std::uint8_t> into) = 0;
+};
+
+// The bytes of a buffer that outlives the source.
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    std::size_t Read(std::span<std::uint8_t> into) override;
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "bitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// A grey picture as PNG holds it: `bitDepth` 1 or 8 bits a pixel, 0 black and
+// the largest value white. Row y starts `stride` bytes after row y - 1, its
+// pixels packed from the most significant bit of its first byte.
+struct GreyRaster {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 8;
+    std::size_t stride = 0;
+    std::span<const std::uint8_t> pixels;
+};
+
+// The PNG file of a grey raster: IHDR, IDAT and IEND alone, as small as the
+// library compresses it. Empty when the raster does not hold together (a side
+// of 0 or over kMaxSourceSide, a depth other than 1 or 8, rows longer than
+// their stride, or fewer pixels than the rows need) or memory runs out.
+std::vector<std::uint8_t> EncodePng(const GreyRaster& raster);
+
+// A one-bit picture as a PNG file of one-bit grey, the smallest form.
+std::vector<std::uint8_t> EncodePng(const CBitmap& picture);

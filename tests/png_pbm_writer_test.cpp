@@ -1,0 +1,110 @@
+#include "luma_sink_support.h"
+#include "netpbm_reader.h"
+#include "pbm_writer.h"
+#include "png_reader.h"
+#include "png_writer.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<Luma> LightOf(const CBitmap& picture)
+{
+    std::vector<Luma> light;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            light.push_back(picture.IsBlack(x, y) ? 0 : kWhiteLuma);
+    return light;
+}
+
+CBitmap Checkered(int width, int height)
+{
+    CBitmap picture;
+    picture.CreateBitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, (x * 7 + y * 3) % 5 < 2);
+    return picture;
+}
+
+std::string ChunkTypes(const Bytes& png)
+{
+    std::string types;
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const std::size_t length = static_cast<std::size_t>(png[at]) << 24 | static_cast<std::size_t>(png[at + 1]) << 16 |
+                                   static_cast<std::size_t>(png[at + 2]) << 8 | png[at + 3];
+        types += std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8)) + " ";
+        at += 12 + length;
+    }
+    return types;
+}
+
+TEST(PngWriter, WritesAOneBitPictureAsOneBitGreyThatReadsBackTheSame)
+{
+    for (const auto& [w, h] : {std::pair{1, 1}, {7, 3}, {8, 8}, {13, 7}, {72, 14}, {255, 255}}) {
+        const CBitmap picture = Checkered(w, h);
+        const Bytes png = EncodePng(picture);
+        ASSERT_GT(png.size(), 33u);
+        EXPECT_EQ(png[24], 1) << "bit depth";
+        EXPECT_EQ(png[25], 0) << "colour type: grey";
+        EXPECT_EQ(ChunkTypes(png), "IHDR IDAT IEND ");
+        RecordingSink sink;
+        MemorySource source(png);
+        ASSERT_EQ(ReadPng(source, sink, kMaxSourceSide), PngError::None) << w << " x " << h;
+        EXPECT_EQ(sink.light, LightOf(picture)) << w << " x " << h;
+    }
+}
+
+TEST(PngWriter, WritesGreyRastersOfOneAndEightBitsFromPackedRows)
+{
+    // Rows of 3 pixels, 4 bytes apart.
+    const Bytes grey{0, 128, 255, 99, 1, 2, 3, 99};
+    const Bytes greyPng = EncodePng(GreyRaster{3, 2, 8, 4, grey});
+    RecordingSink greySink;
+    MemorySource greySource(greyPng);
+    ASSERT_EQ(ReadPng(greySource, greySink, kMaxSourceSide), PngError::None);
+    EXPECT_EQ(greySink.light, (std::vector<Luma>{0, 128000, 255000, 1000, 2000, 3000}));
+
+    const Bytes bits{0b1010'0000, 0xFF, 0b0110'0000, 0xFF};
+    const Bytes bitPng = EncodePng(GreyRaster{3, 2, 1, 2, bits});
+    RecordingSink bitSink;
+    MemorySource bitSource(bitPng);
+    ASSERT_EQ(ReadPng(bitSource, bitSink, kMaxSourceSide), PngError::None);
+    EXPECT_EQ(bitSink.light, (std::vector<Luma>{255000, 0, 255000, 0, 255000, 255000}));
+}
+
+TEST(PngWriter, WritesNothingForARasterThatDoesNotHoldTogether)
+{
+    const Bytes pixels(64, 0);
+    const GreyRaster rasters[] = {
+        {0, 1, 8, 1, pixels},      {1, 0, 8, 1, pixels},    {16385, 1, 8, 16385, Bytes(16385)},
+        {2, 2, 4, 1, pixels},      {9, 1, 1, 1, pixels},    {8, 9, 8, 8, pixels},
+    };
+    for (const GreyRaster& raster : rasters)
+        EXPECT_TRUE(EncodePng(raster).empty()) << raster.width << " x " << raster.height << " at " << raster.bitDepth;
+    EXPECT_TRUE(EncodePng(CBitmap{}).empty());
+}
+
+TEST(PbmWriter, WritesRawPbmThatReadsBackTheSame)
+{
+    const CBitmap picture = PictureFromRows({"#.#.#.#.#", "..##..##."});
+    const Bytes expected{'P', '4', '\n', '9', ' ', '2', '\n', 0b1010'1010, 0b1000'0000, 0b0011'0011, 0};
+    EXPECT_EQ(EncodePbm(picture), expected);
+    for (const auto& [w, h] : {std::pair{1, 1}, {13, 7}, {255, 255}}) {
+        const CBitmap checkered = Checkered(w, h);
+        const Bytes pbm = EncodePbm(checkered);
+        RecordingSink sink;
+        MemorySource source(pbm);
+        ASSERT_EQ(ReadNetpbm(source, sink, kMaxSourceSide), NetpbmError::None);
+        EXPECT_EQ(sink.light, LightOf(checkered));
+    }
+    EXPECT_TRUE(EncodePbm(CBitmap{}).empty());
+}
+
+}  // namespace

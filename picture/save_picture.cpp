@@ -6,7 +6,6 @@
 #include "path.h"
 #include "pbm_writer.h"
 #include "png_writer.h"
-#include "safe_replace.h"
 
 #include <cerrno>
 #include <new>
@@ -52,14 +51,15 @@ Failure EncodingFailed()
 
 }  // namespace
 
-std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format)
+std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format,
+                                   ReplaceMode mode)
 {
     const auto bytes = FileBytesOf(picture, format);
     if (!bytes)
         return EncodingFailed();
     if (IsPathTooLong(path))
         return Failure{Failure::Stage::Creating, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path))};
-    return ReplaceFileSafely(path, *bytes);
+    return ReplaceFileSafely(path, *bytes, mode);
 }
 
 std::optional<Failure> WritePictureToDescriptor(const CBitmap& picture, int fd, PictureFormat format,

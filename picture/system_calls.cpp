@@ -18,10 +18,15 @@ SystemCalls RealSystemCalls()
         .flock = ::flock,
         .fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); },
         .stat = [](const char* path, struct stat* status) { return ::stat(path, status); },
+        .lstat = [](const char* path, struct stat* status) { return ::lstat(path, status); },
+        .mkdir = ::mkdir,
         .fchmod = ::fchmod,
         .fchown = ::fchown,
         .readlink = ::readlink,
         .rename = ::rename,
+        .renameNoReplace =
+            [](const char* from, const char* to) { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); },
+        .link = ::link,
         .unlink = ::unlink,
         .getcwd = ::getcwd,
     };

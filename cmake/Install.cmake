@@ -3,7 +3,7 @@
 # metainfo and the man pages in their standard places.
 include(GNUInstallDirs)
 
-foreach(program monoframe monoframe-convert)
+foreach(program monoframe monoframe-convert monoframe-thumbnailer)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

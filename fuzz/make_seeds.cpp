@@ -75,6 +75,18 @@ int main(int argc, char** argv)
     };
     for (const auto& [name, arguments] : commandLines)
         ok = Write(root / "command_line" / name, Arguments(arguments)) && ok;
+
+    // The fitting road: options, box, threshold level, source sides, levels.
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> fits{
+        {"nothing-asked", {0, 0, 0, 0, 7, 0, 3, 0, 0, 100, 200, 255, 127, 128}},
+        {"threshold-invert", {8 | 16, 0, 0, 90, 4, 0, 4, 0, 0, 80, 90, 100, 250}},
+        {"fit-phone-floyd-steinberg", {1 | 2, 83, 47, 0, 87, 2, 31, 1, 0, 60, 120, 180, 240, 30}},
+        {"fit-enlarge-atkinson-invert", {1 | 2 | 4 | 8, 95, 64, 0, 9, 0, 5, 0, 10, 127, 128, 200}},
+        {"one-bit-dithered", {2 | 32, 0, 0, 0, 12, 0, 6, 0, 1, 0, 0, 1, 1, 1, 0, 1}},
+        {"too-large-unfitted", {0, 0, 0, 0, 0, 1, 10, 0, 50}},
+    };
+    for (const auto& [name, bytes] : fits)
+        ok = Write(root / "fit" / name, bytes) && ok;
     if (!ok) {
         std::fprintf(stderr, "%s: cannot write the seeds\n", argv[0]);
         return 1;

@@ -93,10 +93,11 @@ void DitherStage::FloydSteinbergRow(std::span<const Luma> row)
     std::int32_t right = 0;
     std::int32_t belowBefore = 0;  // owed so far to the pixel below the last one
     std::int32_t belowThis = 0;    // and to the one below this
-    for (std::size_t x = 0; x < m_out.size(); ++x) {
-        const std::int32_t light = static_cast<std::int32_t>(row[x]) + here[x] + right;
+    const auto width = static_cast<std::ptrdiff_t>(m_out.size());
+    for (std::ptrdiff_t x = 0; x < width; ++x) {
+        const std::int32_t light = static_cast<std::int32_t>(row[static_cast<std::size_t>(x)]) + here[x] + right;
         const std::int32_t white = WhiteMask(light);
-        m_out[x] = static_cast<Luma>(white & kWhite);
+        m_out[static_cast<std::size_t>(x)] = static_cast<Luma>(white & kWhite);
         const std::int32_t error = light - (white & kWhite);
         right = ((light * 7) >> 4) - (white & kWhiteRight);
         const std::int32_t belowLeft = (error * 3) >> 4;
@@ -105,7 +106,7 @@ void DitherStage::FloydSteinbergRow(std::span<const Luma> row)
         belowBefore = belowThis + straightBelow;
         belowThis = error - right - belowLeft - straightBelow;
     }
-    below[m_out.size() - 1] += belowBefore;
+    below[width - 1] += belowBefore;
 }
 
 void DitherStage::AtkinsonRow(std::span<const Luma> row)
@@ -117,10 +118,11 @@ void DitherStage::AtkinsonRow(std::span<const Luma> row)
     std::int32_t twoRight = 0;
     std::int32_t belowBefore = 0;
     std::int32_t belowThis = 0;
-    for (std::size_t x = 0; x < m_out.size(); ++x) {
-        const std::int32_t light = static_cast<std::int32_t>(row[x]) + here[x] + right;
+    const auto width = static_cast<std::ptrdiff_t>(m_out.size());
+    for (std::ptrdiff_t x = 0; x < width; ++x) {
+        const std::int32_t light = static_cast<std::int32_t>(row[static_cast<std::size_t>(x)]) + here[x] + right;
         const std::int32_t white = WhiteMask(light);
-        m_out[x] = static_cast<Luma>(white & kWhite);
+        m_out[static_cast<std::size_t>(x)] = static_cast<Luma>(white & kWhite);
         // Exact: white is a multiple of 8.
         const std::int32_t eighth = (light >> 3) - (white & (kWhite >> 3));
         right = twoRight + eighth;
@@ -130,7 +132,7 @@ void DitherStage::AtkinsonRow(std::span<const Luma> row)
         belowThis = eighth;
         twoBelow[x] += eighth;
     }
-    below[m_out.size() - 1] += belowBefore;
+    below[width - 1] += belowBefore;
 }
 
 void DitherStage::Row(std::span<const Luma> row)

@@ -22,6 +22,13 @@ struct RowsSink final : LumaSink {
     void Row(std::span<const Luma> row) override { rows.emplace_back(row.begin(), row.end()); }
 };
 
+// A picture of one light all over.
+inline LumaRows Uniform(PictureSize size, Luma value)
+{
+    const std::vector<Luma> row(static_cast<std::size_t>(size.width), value);
+    return LumaRows(static_cast<std::size_t>(size.height), row);
+}
+
 // Hands rows to a sink as a reader does; false when it refuses them.
 inline bool Feed(const LumaRows& rows, LumaSink& sink)
 {

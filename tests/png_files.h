@@ -38,6 +38,14 @@ PngSpec WithVariedSamples(PngSpec spec);
 
 std::vector<std::uint8_t> BuildPng(const PngSpec& spec);
 
+// `count` colours for a palette, no two alike.
+std::vector<std::array<std::uint8_t, 3>> SamplePalette(std::size_t count);
+
+// Small pictures of every colour type and bit depth, interlaced and not, with
+// tRNS of each kind and interlaced pictures so small that passes are empty;
+// their samples cover the whole range.
+std::vector<PngSpec> SamplePngSpecs();
+
 // The light each pixel must give, by the rule of light rows: samples as
 // 8-bit levels, transparency blended over white.
 std::vector<Luma> ExpectedLight(const PngSpec& spec);

@@ -28,53 +28,9 @@ std::string Describe(const PngSpec& spec)
            (spec.transparent || !spec.paletteAlpha.empty() ? ", tRNS" : "");
 }
 
-std::vector<std::array<std::uint8_t, 3>> Palette(std::size_t count)
-{
-    std::vector<std::array<std::uint8_t, 3>> palette;
-    for (std::size_t i = 0; i < count; ++i)
-        palette.push_back({static_cast<std::uint8_t>(i * 97), static_cast<std::uint8_t>(255 - i * 31), static_cast<std::uint8_t>(i * 13)});
-    return palette;
-}
-
-std::vector<PngSpec> EveryKind()
-{
-    std::vector<PngSpec> kinds;
-    const std::pair<int, std::vector<int>> depths[] = {
-        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}},   {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},
-        {PNG_COLOR_TYPE_RGB, {8, 16}},             {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}},
-        {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},
-    };
-    for (const auto& [colorType, bitDepths] : depths)
-        for (const int bitDepth : bitDepths)
-            for (const bool interlaced : {false, true}) {
-                PngSpec spec = Png(colorType, bitDepth, 13, 9).Interlaced(interlaced);
-                if (colorType == PNG_COLOR_TYPE_PALETTE)
-                    spec.Palette(Palette(std::size_t{1} << std::min(bitDepth, 4)));
-                kinds.push_back(spec);
-            }
-    // tRNS: a palette's alpha table shorter than the palette, a grey key and an RGB key.
-    kinds.push_back(Png(PNG_COLOR_TYPE_PALETTE, 4, 13, 9).Palette(Palette(16)).PaletteAlpha({0, 128, 255, 1, 254}));
-    for (const int bitDepth : {1, 4, 16})
-        kinds.push_back(Png(PNG_COLOR_TYPE_GRAY, bitDepth, 13, 9).Transparent({0, 0, 0}));
-    for (const int bitDepth : {8, 16}) {
-        const std::uint16_t top = bitDepth == 8 ? 255 : 65535;
-        kinds.push_back(Png(PNG_COLOR_TYPE_RGB, bitDepth, 13, 9).Interlaced(bitDepth == 16).Transparent({top, 0, top}));
-    }
-    // Interlaced pictures so small that some of the seven passes are empty.
-    for (const auto& [w, h] : {std::pair{1, 1}, {2, 1}, {1, 5}, {3, 2}, {9, 9}})
-        kinds.push_back(Png(PNG_COLOR_TYPE_RGB_ALPHA, 8, w, h).Interlaced());
-    return kinds;
-}
-
 TEST(PngReader, GivesTheLightOfEveryColourTypeDepthTransparencyAndInterlace)
 {
-    for (PngSpec spec : EveryKind()) {
-        spec = WithVariedSamples(spec);
-        if (spec.transparent) {
-            // Make sure some pixels carry the transparent key.
-            for (int c = 0; c < ChannelsOf(spec.colorType); ++c)
-                spec.samples[static_cast<std::size_t>(c)] = (*spec.transparent)[static_cast<std::size_t>(c)];
-        }
+    for (const PngSpec& spec : SamplePngSpecs()) {
         RecordingSink sink;
         ASSERT_EQ(Read(BuildPng(spec), sink), PngError::None) << Describe(spec);
         EXPECT_EQ(sink.width, spec.width) << Describe(spec);
@@ -200,7 +156,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
         return file;
     };
     const std::size_t idatAt = 8 + 25;  // after the signature and IHDR
-    const PngSpec palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(Palette(4)));
+    const PngSpec palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(SamplePalette(4)));
     const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const Chunk& k) { return k.type == "PLTE"; }); });
     const Bytes hugeInterlaced = Edited(BuildPng(Png(PNG_COLOR_TYPE_GRAY, 1, 1, 1).Interlaced().Samples({0})),
                                         [&](auto& c) { SetBe32(Find(c, "IHDR").data, 0, 4097); SetBe32(Find(c, "IHDR").data, 4, 4096); });

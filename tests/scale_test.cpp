@@ -75,10 +75,8 @@ TEST(ScaleStage, KeepsAUniformGreyExactlyWhateverTheFactors)
         for (const PictureSize to : {PictureSize{3, 2}, PictureSize{84, 48}, PictureSize{1, 1}}) {
             RowsSink sink;
             ScaleStage scale(sink, to);
-            Feed(LumaRows(static_cast<std::size_t>(from.height), std::vector<Luma>(static_cast<std::size_t>(from.width), 100001)),
-                 scale);
-            EXPECT_EQ(sink.rows, LumaRows(static_cast<std::size_t>(to.height),
-                                          std::vector<Luma>(static_cast<std::size_t>(to.width), 100001)))
+            Feed(Uniform(from, 100001), scale);
+            EXPECT_EQ(sink.rows, Uniform(to, 100001))
                 << from.width << "x" << from.height << " to " << to.width << "x" << to.height;
         }
     }

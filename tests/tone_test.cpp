@@ -2,6 +2,7 @@
 #include "luma_rows.h"
 #include "test_support.h"
 #include "tone.h"
+#include "tone_road.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ std::vector<std::uint8_t> Bmp24(const std::vector<std::vector<Rgb>>& rows)
     return file;
 }
 
-TEST(BitmapSink, TheDefaultRuleGivesTheBmpReadersBitsForEveryGreyAndColoursNearTheEdge)
+TEST(ToneRoad, WithNothingAskedGivesTheBmpReadersBitsForEveryGreyAndColoursNearTheEdge)
 {
     std::vector<std::vector<Rgb>> pixels;
     for (int y = 0; y < 16; ++y) {
@@ -72,8 +73,8 @@ TEST(BitmapSink, TheDefaultRuleGivesTheBmpReadersBitsForEveryGreyAndColoursNearT
             rows.back().push_back(LumaOf(p.red, p.green, p.blue));
     }
     CBitmap picture;
-    BitmapSink sink(picture);
-    ASSERT_TRUE(Feed(rows, sink));
+    ToneRoad road(picture, {});
+    ASSERT_TRUE(Feed(rows, road));
     EXPECT_EQ(picture, bmp.picture);
 }
 
@@ -126,11 +127,6 @@ CBitmap Dithered(const LumaRows& rows, Dither kind)
     return picture;
 }
 
-LumaRows Uniform(int width, int height, Luma value)
-{
-    return LumaRows(static_cast<std::size_t>(height), std::vector<Luma>(static_cast<std::size_t>(width), value));
-}
-
 TEST(DitherStage, SpreadsTheErrorAsEachKindDoes)
 {
     LumaRows ramp;
@@ -146,9 +142,9 @@ TEST(DitherStage, SpreadsTheErrorAsEachKindDoes)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"grey, Floyd-Steinberg", Uniform(6, 4, 100000), Dither::FloydSteinberg,
+        {"grey, Floyd-Steinberg", Uniform({6, 4}, 100000), Dither::FloydSteinberg,
          {"#.##.#", "#.#.#.", "#.##.#", "##.##."}},
-        {"grey, Atkinson", Uniform(6, 4, 100000), Dither::Atkinson, {"###.##", "#.##.#", "#..##.", "###.##"}},
+        {"grey, Atkinson", Uniform({6, 4}, 100000), Dither::Atkinson, {"###.##", "#.##.#", "#..##.", "###.##"}},
         {"ramp, Floyd-Steinberg", ramp, Dither::FloydSteinberg, {"###.#.", "##.#..", "###...", "#.#.#."}},
         {"ramp, Atkinson", ramp, Dither::Atkinson, {"###...", "###...", "##.##.", "##...."}},
     };
@@ -167,7 +163,7 @@ TEST(DitherStage, KeepsAOneBitPictureAndTheShareOfBlackOfAGrey)
         EXPECT_EQ(picture, art);
     }
     // Floyd-Steinberg keeps all the light: grey 64 is three quarters black.
-    const CBitmap grey = Dithered(Uniform(64, 64, 64000), Dither::FloydSteinberg);
+    const CBitmap grey = Dithered(Uniform({64, 64}, 64000), Dither::FloydSteinberg);
     int black = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)

@@ -1,0 +1,33 @@
+#include "tone_road.h"
+
+ToneRoad::ToneRoad(CBitmap& picture, const ToneOptions& options) : m_sink(picture), m_first(&m_sink)
+{
+    if (options.invert)
+        m_first = &m_invert.emplace(*m_first);
+    if (options.fit)
+        m_first = &m_centre.emplace(*m_first, *options.fit);
+    // Inverting needs one bit first, which the default rule alone gives only at the end.
+    if (options.dither)
+        m_first = &m_dither.emplace(*m_first, *options.dither);
+    else if (options.threshold != kDefaultThresholdLuma || options.invert)
+        m_first = &m_threshold.emplace(*m_first, options.threshold);
+    if (options.fit)
+        m_first = &m_scale.emplace(*m_first, FitWithin(*options.fit));
+}
+
+int ToneRoad::MaxSourceSide() const
+{
+    return m_scale ? kMaxSourceSide : CBitmap::kMaxSide;
+}
+
+bool ToneRoad::Begin(int width, int height)
+{
+    if (width > MaxSourceSide() || height > MaxSourceSide())
+        return false;
+    return m_first->Begin(width, height);
+}
+
+void ToneRoad::Row(std::span<const Luma> row)
+{
+    m_first->Row(row);
+}

@@ -1,0 +1,240 @@
+// Pictures made by ImageMagick, PIL and Debian's netpbm tools read as
+// ImageMagick itself reads them, and our PNG and PBM files read back in those
+// tools as the same picture.
+#include "luma_sink_support.h"
+#include "netpbm_reader.h"
+#include "pbm_writer.h"
+#include "png_reader.h"
+#include "png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+class Interop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/monoframe-interop-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    fs::path In(const std::string& name) const { return m_folder / name; }
+
+    // Runs a shell command in the test's folder.
+    void Run(const std::string& command) const
+    {
+        const std::string line = "cd " + Quoted(m_folder) + " && " + command;
+        ASSERT_EQ(std::system(line.c_str()), 0) << command;
+    }
+
+    // Our reading of a file: the light of every pixel, and its size.
+    RecordingSink Ours(const fs::path& path) const
+    {
+        const Bytes file = ReadAll(path);
+        MemorySource source(file);
+        RecordingSink sink;
+        if (HasPngSignature(file))
+            EXPECT_EQ(ReadPng(source, sink, kMaxSourceSide), PngError::None) << path;
+        else
+            EXPECT_EQ(ReadNetpbm(source, sink, kMaxSourceSide), NetpbmError::None) << path;
+        return sink;
+    }
+
+    // ImageMagick's reading of the first picture of a file, as 16-bit RGBA,
+    // turned into light by the same rule. Its own reduction to 8 bits
+    // truncates (32768 becomes 127), where the rule rounds to the nearest.
+    std::vector<Luma> ImageMagicks(const fs::path& path) const
+    {
+        const fs::path raw = path.string() + ".rgba";
+        Run("/usr/bin/convert " + Quoted(path.string() + "[0]") + " -depth 16 -endian MSB rgba:" + Quoted(raw));
+        const Bytes rgba = ReadAll(raw);
+        const auto level = [&](std::size_t at) {
+            return LevelOf(static_cast<std::uint32_t>(rgba[at]) << 8 | rgba[at + 1], 65535);
+        };
+        std::vector<Luma> light;
+        for (std::size_t i = 0; i + 7 < rgba.size(); i += 8) {
+            const std::uint32_t alpha = level(i + 6);
+            light.push_back(LumaOf(OverWhite(level(i), alpha), OverWhite(level(i + 2), alpha), OverWhite(level(i + 4), alpha)));
+        }
+        return light;
+    }
+
+    // A tool's reading of a one-bit picture as 8-bit grey, one byte a pixel.
+    std::vector<Luma> GreyOf(const std::string& command, const fs::path& out) const
+    {
+        Run(command);
+        std::vector<Luma> light;
+        for (const std::uint8_t level : ReadAll(out))
+            light.push_back(kLumaPerLevel * level);
+        return light;
+    }
+
+    void ExpectSameAsImageMagick(const fs::path& path) const
+    {
+        const RecordingSink ours = Ours(path);
+        EXPECT_GT(ours.width * ours.height, 0) << path;
+        EXPECT_EQ(ours.light, ImageMagicks(path)) << path;
+    }
+
+    fs::path m_folder;
+};
+
+// A PNG file's bit depth, colour type and interlace method, from its IHDR.
+std::string KindOf(const Bytes& png)
+{
+    if (png.size() < 29)
+        return "short";
+    return std::to_string(png[24]) + "/" + std::to_string(png[25]) + "/" + std::to_string(png[28]);
+}
+
+TEST_F(Interop, PngFilesOfEveryKindReadAsImageMagickReadsThem)
+{
+    const std::string base = "-seed 7 -size 17x11 plasma:";
+    const std::string alpha = "\\( -size 17x11 gradient: \\) -alpha off -compose CopyOpacity -composite";
+    const std::string grey = "-colorspace Gray";
+    struct Made {
+        std::string file;
+        std::string kind;      // bit depth / colour type / interlace
+        std::string command;   // by ImageMagick; empty: by PIL
+    };
+    const Made made[] = {
+        {"im-grey1.png", "1/0/0", grey + " -threshold 50% -define png:bit-depth=1 -define png:color-type=0 PNG:"},
+        {"im-grey4.png", "4/0/0", grey + " -depth 4 -define png:bit-depth=4 -define png:color-type=0 PNG:"},
+        {"im-grey8.png", "8/0/0", grey + " -define png:bit-depth=8 -define png:color-type=0 PNG:"},
+        {"im-grey16.png", "16/0/0", grey + " -depth 16 -define png:bit-depth=16 -define png:color-type=0 PNG:"},
+        {"im-grey16-interlaced.png", "16/0/1", grey + " -depth 16 -define png:bit-depth=16 -define png:color-type=0 -interlace PNG PNG:"},
+        {"im-grey-alpha8.png", "8/4/0", alpha + " " + grey + " -define png:bit-depth=8 -define png:color-type=4 PNG:"},
+        {"im-grey-alpha16.png", "16/4/0", alpha + " " + grey + " -define png:bit-depth=16 -define png:color-type=4 PNG:"},
+        {"im-rgb8.png", "8/2/0", "PNG24:"},
+        {"im-rgb8-interlaced.png", "8/2/1", "-interlace PNG PNG24:"},
+        {"im-rgb16.png", "16/2/0", "PNG48:"},
+        {"im-rgba8.png", "8/6/0", alpha + " PNG32:"},
+        {"im-rgba16.png", "16/6/0", alpha + " PNG64:"},
+        {"im-rgba16-interlaced.png", "16/6/1", alpha + " -interlace PNG PNG64:"},
+        {"im-palette8.png", "8/3/0", "-colors 200 PNG8:"},
+        {"im-palette8-interlaced.png", "8/3/1", "-colors 200 -interlace PNG PNG8:"},
+        {"im-palette8-trns.png", "8/3/0", alpha + " -colors 50 PNG8:"},
+        {"pil-grey1.png", "1/0/0", ""},
+        {"pil-grey8-trns.png", "8/0/0", ""},
+        {"pil-grey-alpha8.png", "8/4/0", ""},
+        {"pil-grey16.png", "16/0/0", ""},
+        {"pil-palette1-trns.png", "1/3/0", ""},
+        {"pil-palette2-trns.png", "2/3/0", ""},
+        {"pil-palette4-trns.png", "4/3/0", ""},
+        {"pil-palette8-trns.png", "8/3/0", ""},
+        {"pil-rgb8-trns.png", "8/2/0", ""},
+        {"pil-rgba8.png", "8/6/0", ""},
+    };
+    Run("/usr/bin/python3 " + Quoted(fs::path(MONOFRAME_TESTS_DIR) / "make_pil_pictures.py") + " .");
+    for (const Made& m : made) {
+        if (!m.command.empty())
+            Run("/usr/bin/convert " + base + " " + m.command + m.file);
+        EXPECT_EQ(KindOf(ReadAll(In(m.file))), m.kind) << m.file;
+        ExpectSameAsImageMagick(In(m.file));
+    }
+}
+
+TEST_F(Interop, NetpbmFilesMadeByNetpbmToolsReadAsImageMagickReadsThem)
+{
+    Run("/usr/bin/convert -seed 7 -size 17x11 plasma: base.png && pngtopnm base.png > rgb8.ppm && "
+        "pnmdepth 65535 rgb8.ppm > rgb16.ppm && pnmdepth 15 rgb8.ppm > rgb15.ppm && "
+        "ppmtopgm rgb8.ppm > grey8.pgm && pnmdepth 1000 grey8.pgm > grey1000.pgm && "
+        "pnmdepth 65535 grey8.pgm > grey16.pgm && pgmtopbm -threshold grey8.pgm > threshold.pbm && "
+        "pamditherbw grey8.pgm | pamtopnm > dither.pbm && pnmtoplainpnm rgb15.ppm > rgb15-plain.ppm && "
+        "pnmtoplainpnm grey1000.pgm > grey1000-plain.pgm && pnmtoplainpnm dither.pbm > dither-plain.pbm && "
+        "cat grey8.pgm dither.pbm > two.pnm");
+    const struct {
+        const char* file;
+        const char* magic;
+    } made[] = {
+        {"rgb8.ppm", "P6"},      {"rgb16.ppm", "P6"},         {"rgb15.ppm", "P6"},           {"grey8.pgm", "P5"},
+        {"grey1000.pgm", "P5"},  {"grey16.pgm", "P5"},        {"threshold.pbm", "P4"},       {"dither.pbm", "P4"},
+        {"rgb15-plain.ppm", "P3"}, {"grey1000-plain.pgm", "P2"}, {"dither-plain.pbm", "P1"}, {"two.pnm", "P5"},
+    };
+    for (const auto& m : made) {
+        const Bytes file = ReadAll(In(m.file));
+        EXPECT_EQ(std::string(file.begin(), file.begin() + 2), m.magic) << m.file;
+        ExpectSameAsImageMagick(In(m.file));
+    }
+}
+
+CBitmap Pattern(int width, int height)
+{
+    CBitmap picture;
+    picture.CreateBitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, (x * x + 3 * y) % 7 < 3);
+    return picture;
+}
+
+std::vector<Luma> LightOf(const CBitmap& picture)
+{
+    std::vector<Luma> light;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            light.push_back(picture.IsBlack(x, y) ? 0 : kWhiteLuma);
+    return light;
+}
+
+TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
+{
+    const std::string pilGrey =
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+        "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert(\"L\").tobytes())' ";
+    for (const auto& [w, h] : {std::pair{13, 7}, {72, 14}, {255, 255}}) {
+        const CBitmap picture = Pattern(w, h);
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        WriteAll(In(size + ".png"), EncodePng(picture));
+        WriteAll(In(size + ".pbm"), EncodePbm(picture));
+        for (const std::string kind : {".png", ".pbm"}) {
+            const std::string file = size + kind;
+            EXPECT_EQ(GreyOf("/usr/bin/convert " + file + " -depth 8 gray:" + file + ".im", In(file + ".im")), LightOf(picture))
+                << file << " in ImageMagick";
+            EXPECT_EQ(GreyOf(pilGrey + file + " > " + file + ".pil", In(file + ".pil")), LightOf(picture)) << file << " in PIL";
+        }
+        // netpbm's own conversions, read back in their plain form.
+        Run("pngtopnm " + size + ".png | pnmtoplainpnm > " + size + ".png.plain && pnmtoplainpnm " + size + ".pbm > " +
+            size + ".pbm.plain");
+        for (const std::string kind : {".png.plain", ".pbm.plain"}) {
+            const Bytes plain = ReadAll(In(size + kind));
+            EXPECT_EQ(std::string(plain.begin(), plain.begin() + 2), "P1") << size + kind;
+            EXPECT_EQ(Ours(In(size + kind)).light, LightOf(picture)) << size + kind << " in netpbm";
+        }
+    }
+}
+
+}  // namespace

@@ -1,14 +1,18 @@
 #include "converter.h"
 
+#include "file.h"
 #include "open_picture.h"
 #include "properties.h"
 #include "save_picture.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #ifndef MONOFRAME_VERSION
 #error "MONOFRAME_VERSION must come from the build"
@@ -58,6 +62,69 @@ bool IsStandardStream(const std::string& name)
     return name == "-";
 }
 
+// The system's words for an error, or ours where the refusal was ours.
+std::string SystemReason(const CFileException& error)
+{
+    switch (error.m_cause) {
+    case CFileException::sharingViolation:
+        return "locked by another program";
+    case CFileException::notRegularFile:
+        return "not a regular file";
+    default:
+        return error.m_lOsError != 0 ? std::strerror(error.m_lOsError) : "unknown error";
+    }
+}
+
+std::string Line(std::string_view name, std::string_view what, std::string_view reason = {})
+{
+    std::string line = std::string(name) + ": " + std::string(what);
+    if (!reason.empty())
+        line += ": " + std::string(reason);
+    return line;
+}
+
+constexpr std::string_view kExistsUseForce = "File exists; use --force to replace it";
+
+// The line that tells a failure about the file the user named `name`.
+std::string FailureLine(const Failure& failure, std::string_view name)
+{
+    const std::string reason = failure.systemError ? SystemReason(*failure.systemError) : std::string();
+    switch (failure.stage) {
+    case Failure::Stage::Opening:
+        return Line(name, "cannot open file", reason);
+    case Failure::Stage::Reading:
+        return Line(name, "read error", reason);
+    case Failure::Stage::Decoding:
+        if (const auto ota = ReaderErrorOf<OtaError>(failure))
+            return Line(name, "error reading file", DescribeOtaError(*ota));
+        if (const auto bmp = ReaderErrorOf<BmpError>(failure))
+            return Line(name, "unrecognized file format", DescribeBmpError(*bmp));
+        return Line(name, "unrecognized file format");
+    case Failure::Stage::Size:
+        return Line(name, "the bitmap dimension must be less than or equal to 255x255 pixels");
+    case Failure::Stage::Encoding:
+        return Line(name, "cannot create file", "out of memory");
+    case Failure::Stage::Creating:
+        if (failure.systemError && failure.systemError->m_cause == CFileException::alreadyExists)
+            return Line(name, kExistsUseForce);
+        return Line(name, "cannot create file", reason);
+    case Failure::Stage::Writing:
+        break;
+    }
+    return Line(name, "write error", reason);
+}
+
+// How messages name a file given on the command line.
+std::string_view InputName(const std::string& file)
+{
+    return IsStandardStream(file) ? kStandardInput : std::string_view(file);
+}
+
+std::string_view OutputName(const std::string& file)
+{
+    return IsStandardStream(file) ? kStandardOutput : std::string_view(file);
+}
+
 LoadOutcome Load(const std::string& file)
 {
     if (IsStandardStream(file))
@@ -69,7 +136,7 @@ bool SameFile(const std::string& a, const std::string& b)
 {
     struct stat first {};
     struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+    return !CFile::GetStatus(a, first) && !CFile::GetStatus(b, second) && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
 
@@ -79,24 +146,32 @@ bool Exists(const std::string& path)
     return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
 }
 
+bool IsFolder(const std::string& path)
+{
+    struct stat status {};
+    return !CFile::GetStatus(path, status) && S_ISDIR(status.st_mode);
+}
+
 // Writes the picture where `output` says, refusing to replace a file unless
-// `force`, and never the file it was read from; the message on failure.
+// `force`, and never the file it was read from; the line to report on failure.
 std::optional<std::string> Save(const LoadOutcome& loaded, const std::string& input, const std::string& output,
                                 bool force)
 {
-    const bool asOta = loaded.loadedFromBmp;
+    const PictureFormat format = ConvertedFormat(loaded.format);
     std::optional<Failure> failure;
     if (IsStandardStream(output)) {
-        failure = WritePictureToDescriptor(loaded.picture, STDOUT_FILENO, asOta, std::string(kStandardOutput));
+        failure = WritePictureToDescriptor(loaded.picture, STDOUT_FILENO, format, std::string(kStandardOutput));
     } else if (Exists(output) && !IsStandardStream(input) && SameFile(input, output)) {
-        return output + " is the file being converted; it is not replaced";
+        return Line(output, "output is the file being converted; it is not replaced");
+    } else if (IsFolder(output)) {
+        return Line(output, "cannot create file", std::strerror(EISDIR));
     } else if (Exists(output) && !force) {
-        return output + " exists; use --force to replace it";
+        return Line(output, kExistsUseForce);
     } else {
-        failure = SavePicture(loaded.picture, output, asOta);
+        failure = SavePicture(loaded.picture, output, format);
     }
     if (failure)
-        return failure->message;
+        return FailureLine(*failure, OutputName(output));
     return std::nullopt;
 }
 
@@ -106,13 +181,13 @@ bool ConvertAll(const ConvertRequest& request)
     for (const std::string& input : request.files) {
         const LoadOutcome loaded = Load(input);
         if (!loaded.Succeeded()) {
-            Report(loaded.failure->message);
+            Report(FailureLine(*loaded.failure, InputName(input)));
             allSucceeded = false;
             continue;
         }
         const std::string output = request.output        ? *request.output
                                    : IsStandardStream(input) ? std::string("-")
-                                                             : OutputPathFor(input, loaded.loadedFromBmp);
+                                                             : OutputPathFor(input, ConvertedFormat(loaded.format));
         if (const auto message = Save(loaded, input, output, request.force)) {
             Report(*message);
             allSucceeded = false;
@@ -128,13 +203,13 @@ bool PrintInfoAll(const std::vector<std::string>& files)
     for (const std::string& input : files) {
         const LoadOutcome loaded = Load(input);
         if (!loaded.Succeeded()) {
-            Report(loaded.failure->message);
+            Report(FailureLine(*loaded.failure, InputName(input)));
             allSucceeded = false;
             continue;
         }
         if (files.size() > 1) {
             Print(printedAny ? "\n" : "");
-            Print(IsStandardStream(input) ? kStandardInput : input);
+            Print(InputName(input));
             Print(":\n");
         }
         Print(PropertiesText(loaded.picture));
@@ -146,8 +221,12 @@ bool PrintInfoAll(const std::vector<std::string>& files)
 
 int FinishStandardOutput(int status)
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Report("write error on standard output");
+    if (std::fflush(stdout) != 0) {
+        Report(Line(kStandardOutput, "write error", std::strerror(errno)));
+        return 1;
+    }
+    if (std::ferror(stdout)) {
+        Report(Line(kStandardOutput, "write error"));
         return 1;
     }
     return status;
@@ -155,9 +234,9 @@ int FinishStandardOutput(int status)
 
 }  // namespace
 
-std::string OutputPathFor(const std::string& input, bool loadedFromBmp)
+std::string OutputPathFor(const std::string& input, PictureFormat format)
 {
-    return std::filesystem::path(input).replace_extension(loadedFromBmp ? ".ota" : ".bmp").string();
+    return std::filesystem::path(input).replace_extension("." + std::string(ExtensionOf(format))).string();
 }
 
 int RunConverter(const ConvertArguments& arguments)

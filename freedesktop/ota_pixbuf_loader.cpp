@@ -28,12 +28,6 @@ struct OtaLoad {
     std::span<const std::uint8_t> Bytes() const { return std::span(bytes).first(count); }
 };
 
-// Until the picture core names its reasons, the loader words the two it has.
-std::string_view ReasonFor(OtaError error)
-{
-    return error == OtaError::CannotCreate ? "no memory for the picture" : "not an OTA picture: bad header";
-}
-
 void SetError(GError** error, GdkPixbufError code, std::string_view reason)
 {
     g_set_error(error, GDK_PIXBUF_ERROR, code, "%.*s", static_cast<int>(reason.size()), reason.data());
@@ -60,15 +54,15 @@ gpointer BeginLoad(GdkPixbufModuleSizeFunc size, GdkPixbufModulePreparedFunc pre
 {
     auto* load = new (std::nothrow) OtaLoad{size, prepared, updated, caller, {}, 0};
     if (!load)
-        SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "no memory for the picture");
+        SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, DescribeOtaError(OtaError::OutOfMemory));
     return load;
 }
 
 void SetDecodeError(GError** error, OtaError reason)
 {
-    SetError(error, reason == OtaError::CannotCreate ? GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY
-                                                     : GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
-             ReasonFor(reason));
+    SetError(error, reason == OtaError::OutOfMemory ? GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY
+                                                    : GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
+             DescribeOtaError(reason));
 }
 
 gboolean LoadIncrement(gpointer context, const guchar* data, guint size, GError** error)
@@ -112,7 +106,7 @@ gboolean FinishLoad(const OtaLoad& load, GError** error)
     }
     GdkPixbuf* pixbuf = PixbufOf(decoded.picture);
     if (!pixbuf) {
-        SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "no memory for the picture");
+        SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, DescribeOtaError(OtaError::OutOfMemory));
         return FALSE;
     }
     if (load.prepared)

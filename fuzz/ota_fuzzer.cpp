@@ -5,15 +5,34 @@
 #include <cstdint>
 #include <span>
 
+namespace {
+
+// The reason that the header's bytes give for refusing a file, first match
+// first: a first byte other than 0, a short header, a side of 0, a depth other
+// than 1.
+OtaError HeaderReason(std::span<const std::uint8_t> file)
+{
+    if (!file.empty() && file[0] != 0)
+        return OtaError::NotOta;
+    if (file.size() < kOtaHeaderSize)
+        return OtaError::TruncatedHeader;
+    if (file[1] == 0 || file[2] == 0)
+        return OtaError::ZeroSize;
+    return file[3] != 1 ? OtaError::UnsupportedBitDepth : OtaError::None;
+}
+
+}  // namespace
+
 // Any bytes either decode to a picture of the size the header gives, whose
-// OTA file decodes back to the same picture, or are refused as a bad header.
+// OTA file decodes back to the same picture, or are refused with the reason
+// the header gives.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> file(data, size);
     const OtaDecoded decoded = DecodeOta(file);
     FUZZ_CHECK(OtaBytesNeeded(file) >= kOtaHeaderSize && OtaBytesNeeded(file) <= kMaxOtaFileSize);
+    FUZZ_CHECK(decoded.error == HeaderReason(file));
     if (decoded.error != OtaError::None) {
-        FUZZ_CHECK(decoded.error == OtaError::BadHeader);
         FUZZ_CHECK(!decoded.picture.HasPicture());
         return 0;
     }

@@ -1,9 +1,13 @@
 #include "bmp_reader.h"
 
+#include "tone.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -15,7 +19,10 @@ constexpr std::size_t kMaskBytesAfterInfoHeader = 12;
 constexpr std::size_t kLargestPaletteSize = 256 * 4;
 // The 32-bit pixel area of the largest picture; it also bounds run-length
 // data that spends two bytes on every pixel, each row ended by its escape.
-constexpr std::size_t kLargestPixelArea = 4 * CBitmap::kMaxSide * CBitmap::kMaxSide;
+constexpr std::size_t PixelAreaBound(std::size_t side)
+{
+    return 4 * side * side;
+}
 // Room for a gap that writers sometimes leave before the pixels.
 constexpr std::size_t kGapAllowance = 1024;
 
@@ -34,11 +41,6 @@ std::uint32_t Le32(std::span<const std::uint8_t> file, std::size_t at)
 std::int64_t SignedLe32(std::span<const std::uint8_t> file, std::size_t at)
 {
     return static_cast<std::int32_t>(Le32(file, at));
-}
-
-bool IsDark(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
-{
-    return 299 * red + 587 * green + 114 * blue < 128000;
 }
 
 struct Header {
@@ -88,7 +90,7 @@ bool CompressionFitsDepth(const Header& header)
 // The fields of the file header and the picture header, checked in the order
 // that decides which reason a bad file gives; the size limit comes last, so it
 // is known before anything beyond the headers is read.
-BmpError ReadHeader(std::span<const std::uint8_t> file, Header& header)
+BmpError ReadHeader(std::span<const std::uint8_t> file, Header& header, int maxSide)
 {
     if ((!file.empty() && file[0] != 'B') || (file.size() > 1 && file[1] != 'M'))
         return BmpError::BadMagic;
@@ -133,7 +135,8 @@ BmpError ReadHeader(std::span<const std::uint8_t> file, Header& header)
         header.height = -header.height;
     if (header.topDown && header.IsRunLength())
         return BmpError::CompressedTopDown;
-    if (header.width > CBitmap::kMaxSide || header.height > CBitmap::kMaxSide)
+    const auto limit = static_cast<std::int64_t>(std::clamp(maxSide, 0, kMaxBmpSourceSide));
+    if (header.width > limit || header.height > limit)
         return BmpError::TooLarge;
     return BmpError::None;
 }
@@ -197,9 +200,9 @@ BmpError ReadMasks(std::span<const std::uint8_t> file, const Header& header, Mas
     return AreUsable(masks, header.bitsPerPixel) ? BmpError::None : BmpError::BadMasks;
 }
 
-// Whether each palette colour is black.
+// The light of each palette colour.
 struct Palette {
-    std::array<bool, 256> black{};
+    std::array<Luma, 256> light{};
     std::size_t count = 0;
 };
 
@@ -216,83 +219,88 @@ BmpError ReadPalette(std::span<const std::uint8_t> file, const Header& header, P
         return BmpError::TruncatedPalette;
     for (std::size_t i = 0; i < palette.count; ++i) {
         const std::size_t at = start + i * entrySize;
-        palette.black[i] = IsDark(file[at + 2], file[at + 1], file[at]);
+        palette.light[i] = LumaOf(file[at + 2], file[at + 1], file[at]);
     }
     return BmpError::None;
 }
-
-// Turns each pixel of the file, given as file row and column, into black or
-// white; rows of the file run bottom-up unless the header says top-down.
-struct Painter {
-    CBitmap& picture;
-    const Header& header;
-    const Palette& palette;
-
-    int PictureRow(std::size_t fileRow) const
-    {
-        const auto row = static_cast<int>(fileRow);
-        return header.topDown ? row : picture.Height() - 1 - row;
-    }
-
-    bool PaintIndex(std::size_t x, std::size_t fileRow, std::size_t index)
-    {
-        if (index >= palette.count)
-            return false;
-        picture.SetPixel(static_cast<int>(x), PictureRow(fileRow), palette.black[index]);
-        return true;
-    }
-
-    void PaintDark(std::size_t x, std::size_t fileRow, bool dark)
-    {
-        picture.SetPixel(static_cast<int>(x), PictureRow(fileRow), dark);
-    }
-};
 
 std::size_t RowBytes(const Header& header)
 {
     return (static_cast<std::size_t>(header.width) * header.bitsPerPixel + 31) / 32 * 4;
 }
 
-BmpError DecodeUncompressed(std::span<const std::uint8_t> file, const Masks& masks, Painter& painter)
+// The light of one stored row of `width` pixels.
+class RowReader {
+public:
+    RowReader(const Header& header, const Palette& palette, const Masks& masks)
+        : m_bits(header.bitsPerPixel), m_palette(palette), m_red(masks.red), m_green(masks.green), m_blue(masks.blue)
+    {
+    }
+
+    // False when a pixel names a colour the palette does not have.
+    bool Read(std::span<const std::uint8_t> line, std::span<Luma> light) const
+    {
+        for (std::size_t x = 0; x < light.size(); ++x) {
+            if (m_bits <= 8) {
+                const std::size_t bit = x * m_bits;
+                const unsigned shift = static_cast<unsigned>(8 - m_bits - bit % 8);
+                const std::size_t index = (unsigned{line[bit / 8]} >> shift) & ((1u << m_bits) - 1);
+                if (index >= m_palette.count)
+                    return false;
+                light[x] = m_palette.light[index];
+            } else if (m_bits == 24) {
+                light[x] = LumaOf(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
+            } else {
+                const std::uint32_t pixel = m_bits == 16 ? Le16(line, 2 * x) : Le32(line, 4 * x);
+                light[x] = LumaOf(m_red.Level(pixel), m_green.Level(pixel), m_blue.Level(pixel));
+            }
+        }
+        return true;
+    }
+
+private:
+    std::uint32_t m_bits;
+    const Palette& m_palette;
+    Channel m_red, m_green, m_blue;
+};
+
+// Stored rows run bottom-up unless the header says top-down; the sink gets
+// the top row first, read straight from the file.
+BmpError ReadUncompressed(std::span<const std::uint8_t> file, const Header& header, const RowReader& reader,
+                          LumaSink& sink)
 {
-    const Header& header = painter.header;
     const auto width = static_cast<std::size_t>(header.width);
     const auto height = static_cast<std::size_t>(header.height);
     const std::size_t rowBytes = RowBytes(header);
     if (file.size() - header.pixelOffset < rowBytes * height)
         return BmpError::TruncatedPixels;
-
-    const Channel red(masks.red), green(masks.green), blue(masks.blue);
-    const std::uint32_t bits = header.bitsPerPixel;
-    for (std::size_t row = 0; row < height; ++row) {
-        const auto line = file.subspan(header.pixelOffset + row * rowBytes, rowBytes);
-        for (std::size_t x = 0; x < width; ++x) {
-            if (bits <= 8) {
-                const std::size_t bit = x * bits;
-                const unsigned shift = static_cast<unsigned>(8 - bits - bit % 8);
-                const std::size_t index = (unsigned{line[bit / 8]} >> shift) & ((1u << bits) - 1);
-                if (!painter.PaintIndex(x, row, index))
-                    return BmpError::IndexOutsidePalette;
-            } else if (bits == 24) {
-                painter.PaintDark(x, row, IsDark(line[3 * x + 2], line[3 * x + 1], line[3 * x]));
-            } else {
-                const std::uint32_t pixel = bits == 16 ? Le16(line, 2 * x) : Le32(line, 4 * x);
-                painter.PaintDark(x, row, IsDark(red.Level(pixel), green.Level(pixel), blue.Level(pixel)));
-            }
-        }
+    std::vector<Luma> light;
+    try {
+        light.resize(width);
+    } catch (const std::bad_alloc&) {
+        return BmpError::OutOfMemory;
+    }
+    if (!sink.Begin(static_cast<int>(width), static_cast<int>(height)))
+        return BmpError::TooLarge;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t stored = header.topDown ? y : height - 1 - y;
+        if (!reader.Read(file.subspan(header.pixelOffset + stored * rowBytes, rowBytes), light))
+            return BmpError::IndexOutsidePalette;
+        sink.Row(light);
     }
     return BmpError::None;
 }
 
 // Run-length data: pairs of a count and a value, or an escape (count 0) that
 // ends a row, ends the picture, moves ahead, or starts a run of literal
-// pixels padded to an even number of bytes. Rows run bottom-up; pixels no run
-// sets stay white. Pixels that a run puts past the end of its row are dropped,
-// as some writers fill rows up to their padded width. Data that stops after
-// the last row has ended needs no end-of-picture escape.
-BmpError DecodeRunLength(std::span<const std::uint8_t> file, Painter& painter)
+// pixels padded to an even number of bytes. Rows run bottom-up and moves skip
+// pixels, so the picture's light is gathered whole before the sink gets its
+// top row; pixels no run sets stay white. Pixels that a run puts past the end
+// of its row are dropped, as some writers fill rows up to their padded width.
+// Data that stops after the last row has ended needs no end-of-picture escape.
+BmpError DecodeRunLength(std::span<const std::uint8_t> file, const Header& header, const Palette& palette,
+                         std::vector<Luma>& picture)
 {
-    const Header& header = painter.header;
     const bool fourBits = header.compression == kRle4;
     const auto width = static_cast<std::size_t>(header.width);
     const auto height = static_cast<std::size_t>(header.height);
@@ -303,9 +311,13 @@ BmpError DecodeRunLength(std::span<const std::uint8_t> file, Painter& painter)
     auto paintRun = [&](std::size_t count, auto indexOf) {
         if (row >= height)
             return BmpError::BadRunLengthData;
-        for (std::size_t i = 0; i < count && x + i < width; ++i)
-            if (!painter.PaintIndex(x + i, row, indexOf(i)))
+        Luma* line = picture.data() + (height - 1 - row) * width;
+        for (std::size_t i = 0; i < count && x + i < width; ++i) {
+            const std::size_t index = indexOf(i);
+            if (index >= palette.count)
                 return BmpError::IndexOutsidePalette;
+            line[x + i] = palette.light[index];
+        }
         x = std::min(x + count, width);
         return BmpError::None;
     };
@@ -353,10 +365,32 @@ BmpError DecodeRunLength(std::span<const std::uint8_t> file, Painter& painter)
     }
 }
 
-BmpError Decode(std::span<const std::uint8_t> file, CBitmap& picture)
+BmpError ReadRunLength(std::span<const std::uint8_t> file, const Header& header, const Palette& palette,
+                       LumaSink& sink)
+{
+    const auto width = static_cast<std::size_t>(header.width);
+    const auto height = static_cast<std::size_t>(header.height);
+    std::vector<Luma> picture;
+    try {
+        picture.assign(width * height, kWhiteLuma);
+    } catch (const std::bad_alloc&) {
+        return BmpError::OutOfMemory;
+    }
+    if (const BmpError error = DecodeRunLength(file, header, palette, picture); error != BmpError::None)
+        return error;
+    if (!sink.Begin(static_cast<int>(width), static_cast<int>(height)))
+        return BmpError::TooLarge;
+    for (std::size_t y = 0; y < height; ++y)
+        sink.Row(std::span<const Luma>(picture).subspan(y * width, width));
+    return BmpError::None;
+}
+
+}  // namespace
+
+BmpError ReadBmp(std::span<const std::uint8_t> file, LumaSink& sink, int maxSide)
 {
     Header header;
-    if (const BmpError error = ReadHeader(file, header); error != BmpError::None)
+    if (const BmpError error = ReadHeader(file, header, maxSide); error != BmpError::None)
         return error;
 
     Masks masks;
@@ -370,22 +404,21 @@ BmpError Decode(std::span<const std::uint8_t> file, CBitmap& picture)
         return BmpError::PixelOffsetInHeaders;
     if (header.pixelOffset >= file.size())
         return BmpError::TruncatedPixels;
-
-    if (!picture.CreateBitmap(static_cast<int>(header.width), static_cast<int>(header.height)))
-        return BmpError::OutOfMemory;
-    Painter painter{picture, header, palette};
-    return header.IsRunLength() ? DecodeRunLength(file, painter) : DecodeUncompressed(file, masks, painter);
+    if (header.IsRunLength())
+        return ReadRunLength(file, header, palette, sink);
+    return ReadUncompressed(file, header, RowReader(header, palette, masks), sink);
 }
 
-}  // namespace
-
 const std::size_t kMaxBmpFileSize =
-    kFileHeaderSize + kLargestHeaderSize + kLargestPaletteSize + kLargestPixelArea + kGapAllowance;
+    kFileHeaderSize + kLargestHeaderSize + kLargestPaletteSize + PixelAreaBound(CBitmap::kMaxSide) + kGapAllowance;
+const std::size_t kMaxBmpSourceFileSize =
+    kFileHeaderSize + kLargestHeaderSize + kLargestPaletteSize + PixelAreaBound(kMaxBmpSourceSide) + kGapAllowance;
 
 BmpDecoded DecodeBmp(std::span<const std::uint8_t> file)
 {
     BmpDecoded decoded;
-    decoded.error = Decode(file, decoded.picture);
+    BitmapSink sink(decoded.picture);
+    decoded.error = ReadBmp(file, sink, CBitmap::kMaxSide);
     if (decoded.error != BmpError::None)
         decoded.picture.DeleteObject();
     return decoded;

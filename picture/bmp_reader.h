@@ -1,18 +1,20 @@
 #pragma once
 
 #include "bitmap.h"
+#include "luma.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// Reads Windows BMP files into one-bit pictures: a pixel is black when its
-// luminance 0.299 R + 0.587 G + 0.114 B is below 128. Read are the 12-, 40-,
-// 52-, 56-, 108- and 124-byte headers; 1, 4 and 8 bits through the palette,
-// 16 and 32 bits with the default or given masks, 24 bits; run-length data of
-// 8 and 4 bits. Anything else, and any field that does not hold together, is
-// refused with its reason; the size limit is decided from the header alone.
+// Reads Windows BMP files as light rows, and so into one-bit pictures: by the
+// default rule a pixel is black when its luminance 0.299 R + 0.587 G +
+// 0.114 B is below 128. Read are the 12-, 40-, 52-, 56-, 108- and 124-byte
+// headers; 1, 4 and 8 bits through the palette, 16 and 32 bits with the
+// default or given masks, 24 bits; run-length data of 8 and 4 bits. Anything
+// else, and any field that does not hold together, is refused with its
+// reason; the size limit is decided from the header alone.
 enum class BmpError {
     None,
     BadMagic,                 // does not start with "BM"
@@ -25,7 +27,7 @@ enum class BmpError {
     ZeroSize,                 // width or height of 0
     NegativeWidth,
     CompressedTopDown,        // run-length data with rows top-down
-    TooLarge,                 // wider or higher than 255 pixels
+    TooLarge,                 // wider or higher than allowed (255 pixels for a one-bit picture), or refused by the sink
     TruncatedMasks,           // the colour masks after the header run past the end
     BadMasks,                 // a colour mask that is zero, not contiguous, overlaps another or exceeds the pixel
     BadPaletteSize,           // more palette colours than the bit depth can index
@@ -46,6 +48,18 @@ struct BmpDecoded {
 // readers never read further.
 extern const std::size_t kMaxBmpFileSize;
 
+// A BMP file is held whole (and run-length data is gathered whole before its
+// top row), so a BMP source to be fitted may be at most this wide and high,
+// and its file at most kMaxBmpSourceFileSize bytes (64 MiB of pixels).
+inline constexpr int kMaxBmpSourceSide = 4096;
+extern const std::size_t kMaxBmpSourceFileSize;
+
+// Reads a whole BMP file into `sink`, top row first. A side over `maxSide`
+// (or kMaxBmpSourceSide) is refused before anything is allocated for it. On
+// an error, rows already handed on must be discarded.
+BmpError ReadBmp(std::span<const std::uint8_t> file, LumaSink& sink, int maxSide);
+
+// The one-bit picture of a BMP file of at most 255 x 255 by the default rule.
 BmpDecoded DecodeBmp(std::span<const std::uint8_t> file);
 
 // Why a file was refused, for people and tests; not shown in the program's boxes.

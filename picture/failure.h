@@ -1,30 +1,41 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "bmp_reader.h"
+#include "file_error.h"
+#include "ota.h"
 
-// How a failure is shown: a plain OK box (which carries the exclamation icon)
-// or a box with the error icon.
-enum class BoxStyle { Plain, Error };
+#include <optional>
+#include <variant>
 
+// The reason that a reader gave for refusing a file's bytes; none where the
+// failure came before or after reading.
+using ReaderError = std::variant<std::monostate, OtaError, BmpError>;
+
+// Why opening or saving a picture failed, as values: each edge (the window,
+// the converter) turns it into its own words.
 struct Failure {
-    std::string message;
-    BoxStyle style = BoxStyle::Plain;
+    enum class Stage {
+        Opening,   // the file cannot be opened for reading
+        Reading,   // the system failed while the file was read or closed
+        Decoding,  // the bytes are no picture of their kind, or it cannot be made
+        Size,      // the picture is larger than the program takes
+        Encoding,  // there is no picture, or no memory for the file's bytes
+        Creating,  // the new file cannot be made; nothing was written
+        Writing,   // the system failed while the new file was written or put in place
+    };
+
+    Stage stage;
+    ReaderError readerError;
+    std::optional<CFileException> systemError;
 
     friend bool operator==(const Failure&, const Failure&) = default;
 };
 
-// The user-visible texts of the picture operations; "%s" stands for the path.
-namespace messages {
-inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s.";
-inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file format.";
-inline constexpr std::string_view kDimensionTooLarge =
-    "The bitmap dimension must be less than or equal to 255x255 pixels.";
-inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
-inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
-inline constexpr std::string_view kCannotCreateFile = "Enable to creating file.";
-inline constexpr std::string_view kFailedToCreateFile = "Failed to creating file.";
-}  // namespace messages
-
-// Puts `path` in place of the first "%s" of `text`.
-std::string FormatWithPath(std::string_view text, std::string_view path);
+// The reader's error of the kind `Error`, when the failure holds one.
+template <typename Error>
+std::optional<Error> ReaderErrorOf(const Failure& failure)
+{
+    if (const Error* error = std::get_if<Error>(&failure.readerError))
+        return *error;
+    return std::nullopt;
+}

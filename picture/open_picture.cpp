@@ -3,8 +3,10 @@
 #include "bmp_reader.h"
 #include "file.h"
 #include "ota.h"
+#include "path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -52,73 +54,60 @@ FileBytes ReadPictureBytes(CFile& file)
     return bytes;
 }
 
-LoadOutcome Failed(std::string message, BoxStyle style)
+LoadOutcome Failed(Failure::Stage stage, ReaderError readerError, std::optional<CFileException> systemError = {})
 {
     LoadOutcome outcome;
-    outcome.failure = Failure{std::move(message), style};
+    outcome.failure = Failure{stage, readerError, std::move(systemError)};
     return outcome;
 }
 
-LoadOutcome FileFailed(const CFileException& error)
-{
-    return Failed(error.GetErrorMessage(), BoxStyle::Error);
-}
-
-LoadOutcome DecodeOtaFile(std::span<const std::uint8_t> data, const std::string& path)
+LoadOutcome DecodeOtaFile(std::span<const std::uint8_t> data)
 {
     OtaDecoded decoded = DecodeOta(data);
-    switch (decoded.error) {
-    case OtaError::None:
-        break;
-    case OtaError::BadHeader:
-        return Failed(FormatWithPath(messages::kErrorReadingFile, path), BoxStyle::Plain);
-    case OtaError::CannotCreate:
-        return Failed(std::string(messages::kFailedToCreateBitmap), BoxStyle::Plain);
-    }
-    return {std::move(decoded.picture), false, std::nullopt};
+    if (decoded.error != OtaError::None)
+        return Failed(Failure::Stage::Decoding, decoded.error);
+    return {std::move(decoded.picture), PictureFormat::Ota, std::nullopt};
 }
 
-LoadOutcome DecodeBmpFile(std::span<const std::uint8_t> data, const std::string& path)
+LoadOutcome DecodeBmpFile(std::span<const std::uint8_t> data)
 {
     BmpDecoded decoded = DecodeBmp(data);
-    if (decoded.error == BmpError::TooLarge)
-        return Failed(std::string(messages::kDimensionTooLarge), BoxStyle::Error);
     if (decoded.error != BmpError::None)
-        return Failed(FormatWithPath(messages::kUnrecognizedFormat, path), BoxStyle::Plain);
-    return {std::move(decoded.picture), true, std::nullopt};
+        return Failed(decoded.error == BmpError::TooLarge ? Failure::Stage::Size : Failure::Stage::Decoding,
+                      decoded.error);
+    return {std::move(decoded.picture), PictureFormat::Bmp, std::nullopt};
 }
 
-LoadOutcome DecodePicture(std::span<const std::uint8_t> data, const std::string& path)
+LoadOutcome DecodePicture(std::span<const std::uint8_t> data)
 {
-    return IsOta(data) ? DecodeOtaFile(data, path) : DecodeBmpFile(data, path);
+    return IsOta(data) ? DecodeOtaFile(data) : DecodeBmpFile(data);
 }
 
 // Closes the file (when it is ours) once its bytes are in, then decodes them.
-LoadOutcome ReadPicture(CFile& file, const std::string& path)
+LoadOutcome ReadPicture(CFile& file)
 {
-    const FileBytes bytes = ReadPictureBytes(file);
+    FileBytes bytes = ReadPictureBytes(file);
     if (bytes.error)
-        return FileFailed(*bytes.error);
-    if (const auto error = file.Close())
-        return FileFailed(*error);
-    return DecodePicture(bytes.data, path);
+        return Failed(Failure::Stage::Reading, {}, std::move(bytes.error));
+    if (auto error = file.Close())
+        return Failed(Failure::Stage::Reading, {}, std::move(error));
+    return DecodePicture(bytes.data);
 }
 
 }  // namespace
 
 LoadOutcome LoadPicture(const std::string& path)
 {
-    const auto cannotOpen = [&] { return Failed(FormatWithPath(messages::kCannotOpenFile, path), BoxStyle::Plain); };
     if (IsPathTooLong(path))
-        return cannotOpen();
+        return Failed(Failure::Stage::Opening, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path)));
     CFile file;
-    if (file.OpenForReading(path))
-        return cannotOpen();
-    return ReadPicture(file, path);
+    if (auto error = file.OpenForReading(path))
+        return Failed(Failure::Stage::Opening, {}, std::move(error));
+    return ReadPicture(file);
 }
 
 LoadOutcome LoadPictureFromDescriptor(int fd, const std::string& name)
 {
     CFile file(fd, name);
-    return ReadPicture(file, name);
+    return ReadPicture(file);
 }

@@ -2,13 +2,14 @@
 
 #include "bitmap.h"
 #include "failure.h"
+#include "picture_format.h"
 
 #include <optional>
 #include <string>
 
 struct LoadOutcome {
-    CBitmap picture;              // no picture on failure
-    bool loadedFromBmp = false;   // where the picture came from; meaningful on success
+    CBitmap picture;                            // no picture on failure
+    PictureFormat format = PictureFormat::Ota;  // the file's kind; meaningful on success
     std::optional<Failure> failure;
 
     bool Succeeded() const { return !failure.has_value(); }
@@ -19,5 +20,5 @@ struct LoadOutcome {
 LoadOutcome LoadPicture(const std::string& path);
 
 // The same from an open descriptor such as standard input; `name` stands for
-// the file in messages.
+// the file in errors.
 LoadOutcome LoadPictureFromDescriptor(int fd, const std::string& name);

@@ -5,14 +5,18 @@
 OtaDecoded DecodeOta(std::span<const std::uint8_t> file)
 {
     OtaDecoded result;
-    if (file.size() < kOtaHeaderSize || file[0] != 0)
-        return {{}, OtaError::BadHeader};
+    if (!file.empty() && file[0] != 0)
+        return {{}, OtaError::NotOta};
+    if (file.size() < kOtaHeaderSize)
+        return {{}, OtaError::TruncatedHeader};
     const int width = file[1];
     const int height = file[2];
-    if (width == 0 || height == 0 || file[3] != 1)
-        return {{}, OtaError::BadHeader};
+    if (width == 0 || height == 0)
+        return {{}, OtaError::ZeroSize};
+    if (file[3] != 1)
+        return {{}, OtaError::UnsupportedBitDepth};
     if (!result.picture.CreateBitmap(width, height))
-        return {{}, OtaError::CannotCreate};
+        return {{}, OtaError::OutOfMemory};
     result.picture.AssignBits(file.subspan(kOtaHeaderSize));
     return result;
 }
@@ -33,4 +37,17 @@ std::vector<std::uint8_t> EncodeOta(const CBitmap& picture)
     file[3] = 1;
     std::copy(picture.Bits().begin(), picture.Bits().end(), file.begin() + kOtaHeaderSize);
     return file;
+}
+
+std::string_view DescribeOtaError(OtaError error)
+{
+    switch (error) {
+    case OtaError::None: return "no error";
+    case OtaError::NotOta: return "the first byte is not 0";
+    case OtaError::TruncatedHeader: return "the header is cut short";
+    case OtaError::ZeroSize: return "the width or the height is 0";
+    case OtaError::UnsupportedBitDepth: return "the number of bits per pixel is not 1";
+    case OtaError::OutOfMemory: return "no memory for the picture";
+    }
+    return "unknown error";
 }

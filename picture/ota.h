@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // The OTA bitmap: bytes 0, width, height, 1 (bits per pixel), then the pixels
@@ -20,8 +21,11 @@ inline constexpr std::size_t kMaxOtaFileSize = OtaSize(CBitmap::kMaxSide, CBitma
 
 enum class OtaError {
     None,
-    BadHeader,       // short, or width 0, height 0, bits per pixel other than 1
-    CannotCreate,    // no memory for the picture
+    NotOta,               // the first byte is not 0
+    TruncatedHeader,      // shorter than the 4-byte header
+    ZeroSize,             // width or height of 0
+    UnsupportedBitDepth,  // bits per pixel other than 1
+    OutOfMemory,          // no memory for the picture
 };
 
 struct OtaDecoded {
@@ -38,3 +42,6 @@ OtaDecoded DecodeOta(std::span<const std::uint8_t> file);
 std::size_t OtaBytesNeeded(std::span<const std::uint8_t> prefix);
 
 std::vector<std::uint8_t> EncodeOta(const CBitmap& picture);
+
+// Why a file was refused, in words for people; not shown in the program's boxes.
+std::string_view DescribeOtaError(OtaError error);

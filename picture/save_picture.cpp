@@ -3,63 +3,61 @@
 #include "bmp_writer.h"
 #include "file.h"
 #include "ota.h"
+#include "path.h"
+#include "safe_replace.h"
 
+#include <cerrno>
 #include <new>
 
-std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, bool asOta)
+std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat format)
 {
-    return asOta ? EncodeOta(picture) : EncodeBmp(picture);
+    switch (format) {
+    case PictureFormat::Ota:
+        return EncodeOta(picture);
+    case PictureFormat::Bmp:
+        return EncodeBmp(picture);
+    }
+    return {};
 }
 
 namespace {
 
-Failure FailedToCreate()
-{
-    return {std::string(messages::kFailedToCreateFile), BoxStyle::Error};
-}
-
-Failure CannotCreate()
-{
-    return {std::string(messages::kCannotCreateFile), BoxStyle::Error};
-}
-
-Failure FileFailure(const CFileException& error)
-{
-    return {error.GetErrorMessage(), BoxStyle::Error};
-}
-
-std::optional<std::vector<std::uint8_t>> FileBytesOf(const CBitmap& picture, bool asOta)
+std::optional<std::vector<std::uint8_t>> FileBytesOf(const CBitmap& picture, PictureFormat format)
 {
     if (!picture.HasPicture())
         return std::nullopt;
     try {
-        return PictureFileBytes(picture, asOta);
+        return PictureFileBytes(picture, format);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
 }
 
-}  // namespace
-
-std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, bool asOta)
+Failure EncodingFailed()
 {
-    const auto bytes = FileBytesOf(picture, asOta);
-    if (!bytes)
-        return FailedToCreate();
-    if (IsPathTooLong(path))
-        return CannotCreate();
-    if (const auto failure = ReplaceFileSafely(path, *bytes))
-        return failure->stage == ReplaceFailure::Creating ? CannotCreate() : FileFailure(failure->error);
-    return std::nullopt;
+    return {Failure::Stage::Encoding, {}, std::nullopt};
 }
 
-std::optional<Failure> WritePictureToDescriptor(const CBitmap& picture, int fd, bool asOta, const std::string& name)
+}  // namespace
+
+std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format)
 {
-    const auto bytes = FileBytesOf(picture, asOta);
+    const auto bytes = FileBytesOf(picture, format);
     if (!bytes)
-        return FailedToCreate();
+        return EncodingFailed();
+    if (IsPathTooLong(path))
+        return Failure{Failure::Stage::Creating, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path))};
+    return ReplaceFileSafely(path, *bytes);
+}
+
+std::optional<Failure> WritePictureToDescriptor(const CBitmap& picture, int fd, PictureFormat format,
+                                                const std::string& name)
+{
+    const auto bytes = FileBytesOf(picture, format);
+    if (!bytes)
+        return EncodingFailed();
     CFile file(fd, name);
-    if (const auto error = file.Write(*bytes))
-        return FileFailure(*error);
+    if (auto error = file.Write(*bytes))
+        return Failure{Failure::Stage::Writing, {}, std::move(error)};
     return std::nullopt;
 }

@@ -36,3 +36,15 @@ inline constexpr std::string_view kPropertiesCaption = "Image Properties";
 
 // Asked before Save To replaces a file; "%s" stands for the path.
 inline constexpr std::string_view kConfirmReplace = "%s already exists.\nDo you want to replace it?";
+
+// Why a picture could not be opened or saved; "%s" stands for the path.
+inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s.";
+inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file format.";
+inline constexpr std::string_view kDimensionTooLarge =
+    "The bitmap dimension must be less than or equal to 255x255 pixels.";
+inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
+inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
+// The wording of these two is the program's own from its first release, kept
+// word for word: users and their scripts know the boxes by it.
+inline constexpr std::string_view kCannotCreateFile = "Enable to creating file.";
+inline constexpr std::string_view kFailedToCreateFile = "Failed to creating file.";

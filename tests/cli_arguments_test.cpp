@@ -74,20 +74,21 @@ TEST(OutputPathFor, ReplacesOrAddsTheLastExtensionOfTheFileName)
 {
     struct Case {
         const char* input;
-        bool loadedFromBmp;
+        PictureFormat format;
         const char* output;
     };
-    for (const Case& c : {Case{"pic.bmp", true, "pic.ota"},
-                          Case{"pic.ota", false, "pic.bmp"},
-                          Case{"pic.BMP", true, "pic.ota"},
-                          Case{"pic.ota", true, "pic.ota"},
-                          Case{"pic", true, "pic.ota"},
-                          Case{"pic.", false, "pic.bmp"},
-                          Case{"logo.tar.bmp", true, "logo.tar.ota"},
-                          Case{"dir.d/pic", false, "dir.d/pic.bmp"},
-                          Case{"/a.b/c.d/pic.ota", false, "/a.b/c.d/pic.bmp"},
-                          Case{".hidden", true, ".hidden.ota"}})
-        EXPECT_EQ(OutputPathFor(c.input, c.loadedFromBmp), c.output) << c.input;
+    constexpr PictureFormat ota = PictureFormat::Ota, bmp = PictureFormat::Bmp;
+    for (const Case& c : {Case{"pic.bmp", ota, "pic.ota"},
+                          Case{"pic.ota", bmp, "pic.bmp"},
+                          Case{"pic.BMP", ota, "pic.ota"},
+                          Case{"pic.ota", ota, "pic.ota"},
+                          Case{"pic", ota, "pic.ota"},
+                          Case{"pic.", bmp, "pic.bmp"},
+                          Case{"logo.tar.bmp", ota, "logo.tar.ota"},
+                          Case{"dir.d/pic", bmp, "dir.d/pic.bmp"},
+                          Case{"/a.b/c.d/pic.ota", bmp, "/a.b/c.d/pic.bmp"},
+                          Case{".hidden", ota, ".hidden.ota"}})
+        EXPECT_EQ(OutputPathFor(c.input, c.format), c.output) << c.input;
 }
 
 }  // namespace

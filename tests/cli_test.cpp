@@ -68,7 +68,7 @@ TEST_F(Converter, OptionsAndExitStatuses)
         {{}, 2, "", "monoframe-convert: missing file operand\n" + kTryHelp},
         {{"--info", "-o", "x.ota", "logo.bmp"}, 2, "",
          "monoframe-convert: --info writes no file; -o and --force do not apply\n" + kTryHelp},
-        {{"missing.ota"}, 1, "", "monoframe-convert: Cannot open file missing.ota.\n"},
+        {{"missing.ota"}, 1, "", "monoframe-convert: missing.ota: cannot open file: No such file or directory\n"},
     });
     // No run above was allowed to write a file.
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), {}), 2);
@@ -80,8 +80,8 @@ TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
     const Outcome run = Run({"missing.bmp", "black-ends.ota", "bad.ota", "logo.bmp"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "monoframe-convert: Cannot open file missing.bmp.\n"
-              "monoframe-convert: Error reading file bad.ota.\n");
+              "monoframe-convert: missing.bmp: cannot open file: No such file or directory\n"
+              "monoframe-convert: bad.ota: error reading file: the width or the height is 0\n");
     EXPECT_EQ(ReadBytes(Work() / "black-ends.bmp"), EncodeBmp(PictureFromRows({"#......#"})));
     EXPECT_EQ(ReadBytes(Work() / "logo.ota"), EncodeOta(m_logo));
     EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
@@ -96,7 +96,7 @@ TEST_F(Converter, ReplacesAnExistingFileOnlyWithForce)
         WriteBytes(Work() / "logo.ota", old);
         const Outcome refused = Run(arguments);
         EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(refused.err, "monoframe-convert: logo.ota exists; use --force to replace it\n");
+        EXPECT_EQ(refused.err, "monoframe-convert: logo.ota: File exists; use --force to replace it\n");
         EXPECT_EQ(ReadBytes(Work() / "logo.ota"), old);
 
         std::vector<std::string> forced = arguments;
@@ -118,7 +118,7 @@ TEST_F(Converter, NeverReplacesTheFileItConverts)
           std::vector<std::string>{"--force", "-o", "misnamed.ota", "misnamed.ota"}}) {
         const Outcome run = Run(arguments);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "monoframe-convert: misnamed.ota is the file being converted; it is not replaced\n");
+        EXPECT_EQ(run.err, "monoframe-convert: misnamed.ota: output is the file being converted; it is not replaced\n");
         EXPECT_EQ(ReadBytes(Work() / "misnamed.ota"), bmp);
     }
 }
@@ -154,18 +154,18 @@ TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
     const Outcome empty = Run({"-"});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "monoframe-convert: standard input. Unrecognized file format.\n");
+    EXPECT_EQ(empty.err, "monoframe-convert: standard input: unrecognized file format: the file header is cut short\n");
 }
 
 TEST_F(Converter, ReportsAFullStandardOutput)
 {
     const Outcome info = Run({"--info", "black-ends.ota"}, {}, "/dev/full");
     EXPECT_EQ(info.status, 1);
-    EXPECT_EQ(info.err, "monoframe-convert: write error on standard output\n");
+    EXPECT_EQ(info.err, "monoframe-convert: standard output: write error: No space left on device\n");
 
     const Outcome picture = Run({"black-ends.ota", "-o", "-"}, {}, "/dev/full");
     EXPECT_EQ(picture.status, 1);
-    EXPECT_EQ(picture.err, "monoframe-convert: Disk full while accessing standard output.\n");
+    EXPECT_EQ(picture.err, "monoframe-convert: standard output: write error: No space left on device\n");
 }
 
 TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
@@ -181,7 +181,7 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
               "black-ends.ota:\nDimension: 8x1\nSize: 5 bytes\n\n"
               "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\n\n"
               "standard input:\nDimension: 8x1\nSize: 5 bytes\n");
-    EXPECT_EQ(several.err, "monoframe-convert: Cannot open file missing.ota.\n");
+    EXPECT_EQ(several.err, "monoframe-convert: missing.ota: cannot open file: No such file or directory\n");
 }
 
 TEST_F(Converter, RoundTripKeepsTheBytes)
@@ -238,14 +238,24 @@ TEST_F(Converter, TurnsPicturesIntoTheirOtaBytesAndBack)
     EXPECT_EQ(Run({"low-bits.ota", "-o", "-"}).out, AsText(EncodeBmp(PictureFromRows({"#.#", "..."}))));
 }
 
-TEST_F(Converter, RefusesBadHeadersWithTheirMessage)
+TEST_F(Converter, RefusesBadHeadersWithTheirReason)
 {
-    for (const Bytes& file : {Bytes{0x00}, Bytes{0x00, 0x08, 0x01}, Bytes{0x00, 0x00, 0x01, 0x01},
-                              Bytes{0x00, 0x08, 0x00, 0x01}, Bytes{0x00, 0x08, 0x01, 0x02}}) {
-        WriteBytes(Work() / "bad.ota", file);
+    const struct {
+        Bytes file;
+        const char* reason;
+    } cases[] = {
+        {{0x00}, "the header is cut short"},
+        {{0x00, 0x08, 0x01}, "the header is cut short"},
+        {{0x00, 0x00, 0x01, 0x01}, "the width or the height is 0"},
+        {{0x00, 0x08, 0x00, 0x01}, "the width or the height is 0"},
+        {{0x00, 0x08, 0x01, 0x02}, "the number of bits per pixel is not 1"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Work() / "bad.ota", c.file);
         const Outcome run = Run({"bad.ota"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "monoframe-convert: Error reading file bad.ota.\n") << testing::PrintToString(file);
+        EXPECT_EQ(run.err, "monoframe-convert: bad.ota: error reading file: " + std::string(c.reason) + "\n")
+            << testing::PrintToString(c.file);
         EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
     }
 }

@@ -1,16 +1,18 @@
 // Every truncation of valid OTA and BMP files of many kinds, and single-byte
 // changes in their headers and a sample of their pixels, opened through the
-// real open road: each ends in a picture or in one of the open road's exact
-// messages, and the same file always gives the same outcome.
-#include "failure.h"
+// real open road: each ends in the picture or in the refusal, with its
+// reason, that the file's reader makes of it, and the same file always gives
+// the same outcome.
 #include "file_test_support.h"
 #include "open_picture.h"
+#include "open_road.h"
 #include "sample_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,16 +66,16 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
     return corruptions;
 }
 
-// The failures that the open road may end in for a file it can open.
-bool IsOpenRoadFailure(const Failure& failure, const std::string& path, bool otaRoad)
+std::string ReasonOf(const Failure& failure)
 {
-    if (otaRoad)
-        return failure == Failure{FormatWithPath(messages::kErrorReadingFile, path), BoxStyle::Plain};
-    return failure == Failure{FormatWithPath(messages::kUnrecognizedFormat, path), BoxStyle::Plain} ||
-           failure == Failure{std::string(messages::kDimensionTooLarge), BoxStyle::Error};
+    if (const auto ota = ReaderErrorOf<OtaError>(failure))
+        return "OTA: " + std::string(DescribeOtaError(*ota));
+    if (const auto bmp = ReaderErrorOf<BmpError>(failure))
+        return "BMP: " + std::string(DescribeBmpError(*bmp));
+    return "no reader's reason";
 }
 
-TEST(CorruptionSweep, EveryCorruptFileEndsInAPictureOrAnExactMessage)
+TEST(CorruptionSweep, EveryCorruptFileEndsInThePictureOrTheRefusalOfItsReader)
 {
     const ScratchFolder folder;
     std::vector<SampleFile> samples = SampleOtaFiles();
@@ -81,10 +83,11 @@ TEST(CorruptionSweep, EveryCorruptFileEndsInAPictureOrAnExactMessage)
         samples.push_back(std::move(bmp));
 
     std::size_t tried = 0, opened = 0;
+    std::map<std::string, std::size_t> refusals;
     for (const SampleFile& sample : samples) {
         const std::string path = folder.Write(sample.name + ".pic", sample.bytes);
         const LoadOutcome original = LoadPicture(path);
-        ASSERT_TRUE(original.Succeeded()) << sample.name << ": " << original.failure->message;
+        ASSERT_TRUE(original.Succeeded()) << sample.name;
         if (sample.picture) {
             ASSERT_EQ(original.picture, *sample.picture) << sample.name;
         }
@@ -97,14 +100,15 @@ TEST(CorruptionSweep, EveryCorruptFileEndsInAPictureOrAnExactMessage)
             const LoadOutcome second = LoadPicture(path);
             EXPECT_EQ(first.failure, second.failure);
             EXPECT_EQ(first.picture, second.picture);
-            const bool otaRoad = !corruption.bytes.empty() && corruption.bytes[0] == 0;
+            const LoadOutcome expected = ExpectedOpenOutcome(corruption.bytes);
+            EXPECT_EQ(first.failure, expected.failure);
+            EXPECT_EQ(first.picture, expected.picture);
+            EXPECT_EQ(first.picture.HasPicture(), first.Succeeded());
             if (first.Succeeded()) {
-                EXPECT_TRUE(first.picture.HasPicture());
-                EXPECT_EQ(first.loadedFromBmp, !otaRoad);
+                EXPECT_EQ(first.format, expected.format);
                 ++opened;
             } else {
-                EXPECT_TRUE(IsOpenRoadFailure(*first.failure, path, otaRoad)) << first.failure->message;
-                EXPECT_FALSE(first.picture.HasPicture());
+                ++refusals[ReasonOf(*first.failure)];
             }
             ++tried;
             if (HasFailure())
@@ -113,6 +117,8 @@ TEST(CorruptionSweep, EveryCorruptFileEndsInAPictureOrAnExactMessage)
     }
     std::printf("corruption sweep: %zu corrupt files from %zu valid ones; %zu opened as pictures, %zu refused\n", tried,
                 samples.size(), opened, tried - opened);
+    for (const auto& [reason, count] : refusals)
+        std::printf("  %zu: %s\n", count, reason.c_str());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include "app.h"
 #include "bmp_writer.h"
-#include "failure.h"
+#include "failure_text.h"
+#include "string_table.h"
 #include "ota.h"
 #include "resource.h"
 
@@ -206,11 +207,11 @@ TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
         std::string path;
         std::string message;
     } cases[] = {
-        {missing, FormatWithPath(messages::kCannotOpenFile, missing)},
-        {folder, FormatWithPath(messages::kCannotOpenFile, folder)},
-        {tooLong, FormatWithPath(messages::kCannotOpenFile, tooLong)},
-        {empty, FormatWithPath(messages::kUnrecognizedFormat, empty)},
-        {zeroWidth, FormatWithPath(messages::kErrorReadingFile, zeroWidth)},
+        {missing, FormatWithPath(kCannotOpenFile, missing)},
+        {folder, FormatWithPath(kCannotOpenFile, folder)},
+        {tooLong, FormatWithPath(kCannotOpenFile, tooLong)},
+        {empty, FormatWithPath(kUnrecognizedFormat, empty)},
+        {zeroWidth, FormatWithPath(kErrorReadingFile, zeroWidth)},
     };
     for (const auto& c : cases) {
         m_chooser->answers = {wxString::FromUTF8(c.path)};
@@ -411,7 +412,7 @@ TEST_F(MainWindowTest, SaveToAPathThatCannotBeCreatedShowsTheErrorBoxAndWritesNo
         m_chooser->answers = {wxString::FromUTF8(path)};
         ShownBox box;
         wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(box));
-        EXPECT_EQ(box.message, messages::kCannotCreateFile);
+        EXPECT_EQ(box.message, kCannotCreateFile);
         EXPECT_EQ(box.caption, "Monoframe");
         EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
         EXPECT_EQ(box.parent, m_dlg.get());

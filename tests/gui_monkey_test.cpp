@@ -5,12 +5,13 @@
 #include "gui_support.h"
 
 #include "bmp_writer.h"
-#include "failure.h"
+#include "failure_text.h"
 #include "open_picture.h"
 #include "properties.h"
 #include "resource.h"
 #include "sample_files.h"
 #include "save_picture.h"
+#include "string_table.h"
 
 #include <wx/modalhook.h>
 #include <wx/uiaction.h>
@@ -96,16 +97,16 @@ protected:
     {
         LoadOutcome outcome = LoadPicture(path);
         if (outcome.failure) {
-            expectedBoxes.push_back({outcome.failure->message, "Monoframe", 0});
+            expectedBoxes.push_back({FailureBoxFor(*outcome.failure, path).text, "Monoframe", 0});
             m_expected = {};
         } else {
-            m_expected = {std::move(outcome.picture), outcome.loadedFromBmp};
+            m_expected = {std::move(outcome.picture), outcome.format};
         }
     }
 
     struct Expected {
         CBitmap picture;
-        bool fromBmp = false;
+        PictureFormat format = PictureFormat::Ota;
     };
 
     std::mt19937 m_random{20261218};
@@ -194,9 +195,9 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
             if (existed && !hook.lastAnswerWasYes) {
                 EXPECT_EQ(ReadFile(target), before) << "a file is replaced only when the user says so";
             } else if (target.find("plain-file/") != std::string::npos) {
-                expectedBoxes.push_back({std::string(messages::kCannotCreateFile), "Monoframe", 0});
+                expectedBoxes.push_back({std::string(kCannotCreateFile), "Monoframe", 0});
             } else {
-                EXPECT_EQ(ReadFile(target), PictureFileBytes(m_expected.picture, m_expected.fromBmp));
+                EXPECT_EQ(ReadFile(target), PictureFileBytes(m_expected.picture, ConvertedFormat(m_expected.format)));
             }
             break;
         }
@@ -222,7 +223,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
         EXPECT_EQ(hook.otherDialogs.size(), expectedAbout);
         EXPECT_EQ(m_dlg->Picture(), m_expected.picture);
         if (m_expected.picture.HasPicture()) {
-            EXPECT_EQ(m_dlg->LoadedFromBmp(), m_expected.fromBmp);
+            EXPECT_EQ(m_dlg->LoadedFromBmp(), m_expected.format != PictureFormat::Ota);
             EXPECT_EQ(m_dlg->View().PictureWidth(), m_expected.picture.Width());
         }
         EXPECT_TRUE(m_dlg->IsShownOnScreen());

@@ -131,7 +131,7 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
     WriteFile(second, EncodeBmp(secondPicture));
     const Bytes firstOta = EncodeOta(firstPicture);
     const Bytes secondOta = EncodeOta(secondPicture);
-    const std::string refusal = "monoframe-convert: Enable to creating file.\n";
+    const std::string refusal = "monoframe-convert: " + output.string() + ": cannot create file: locked by another program\n";
 
     // A reader watches the output the whole time: whenever it is there it is
     // one of the two complete files, never a mix or a part.

@@ -1,6 +1,7 @@
 #include "bmp_reader.h"
 #include "bmp_writer.h"
 #include "file.h"
+#include "path.h"
 #include "file_test_support.h"
 #include "open_picture.h"
 #include "ota.h"
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
-#include <set>
 
 namespace {
 
@@ -28,15 +28,14 @@ Bytes WithLe32(Bytes file, std::size_t at, std::uint32_t value)
 }
 
 // A file and what opening it must give: the picture and its kind, or the
-// message (with "%s" for the path as given) and the box style.
+// failure with the reader's reason.
 struct OpenCase {
     const char* name;
     const char* fileName;
     Bytes contents;
     std::optional<CBitmap> picture;
-    bool fromBmp = false;
-    std::string message;
-    BoxStyle style = BoxStyle::Plain;
+    PictureFormat format = PictureFormat::Ota;
+    std::optional<Failure> failure;
 };
 
 void PrintTo(const OpenCase& c, std::ostream* out)
@@ -44,20 +43,26 @@ void PrintTo(const OpenCase& c, std::ostream* out)
     *out << c.name;
 }
 
-OpenCase Opens(const char* name, const char* fileName, Bytes contents, const CBitmap& picture, bool fromBmp)
+OpenCase Opens(const char* name, const char* fileName, Bytes contents, const CBitmap& picture, PictureFormat format)
 {
-    return {name, fileName, std::move(contents), picture, fromBmp, "", BoxStyle::Plain};
+    return {name, fileName, std::move(contents), picture, format, std::nullopt};
 }
 
-OpenCase Refused(const char* name, const char* fileName, Bytes contents, std::string_view message,
-                 BoxStyle style = BoxStyle::Plain)
+OpenCase Refused(const char* name, const char* fileName, Bytes contents, ReaderError reason,
+                 Failure::Stage stage = Failure::Stage::Decoding)
 {
-    return {name, fileName, std::move(contents), std::nullopt, false, std::string(message), style};
+    return {name, fileName, std::move(contents), std::nullopt, PictureFormat::Ota, Failure{stage, reason, std::nullopt}};
+}
+
+// A failure of the file itself, before any byte was decoded.
+Failure FileFailure(Failure::Stage stage, CFileException::Cause cause, int error, const std::string& path)
+{
+    return {stage, {}, CFileException(cause, error, FullPath(path))};
 }
 
 class OpenFiles : public testing::TestWithParam<OpenCase> {};
 
-TEST_P(OpenFiles, GiveThePictureOrTheExactMessageAndCloseTheFile)
+TEST_P(OpenFiles, GiveThePictureOrTheReasonAndCloseTheFile)
 {
     const OpenCase& c = GetParam();
     ScratchFolder folder;
@@ -67,15 +72,19 @@ TEST_P(OpenFiles, GiveThePictureOrTheExactMessageAndCloseTheFile)
     const LoadOutcome outcome = LoadPicture(path);
 
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+    EXPECT_EQ(outcome.failure, c.failure);
     if (c.picture) {
-        ASSERT_TRUE(outcome.Succeeded()) << outcome.failure->message;
         EXPECT_EQ(outcome.picture, *c.picture);
-        EXPECT_EQ(outcome.loadedFromBmp, c.fromBmp);
+        EXPECT_EQ(outcome.format, c.format);
     } else {
-        ASSERT_FALSE(outcome.Succeeded());
-        EXPECT_EQ(*outcome.failure, (Failure{FormatWithPath(c.message, path), c.style}));
         EXPECT_FALSE(outcome.picture.HasPicture());
     }
+}
+
+Bytes CutTo(Bytes file, std::size_t length)
+{
+    file.resize(length);
+    return file;
 }
 
 CBitmap WhitePicture(int width, int height)
@@ -90,23 +99,25 @@ const CBitmap kPicture = PatternPicture(13, 7);
 INSTANTIATE_TEST_SUITE_P(
     Detection, OpenFiles,
     testing::Values(
-        Opens("Ota", "logo.ota", EncodeOta(kPicture), kPicture, false),
-        Opens("OtaWithoutPixelsIsWhite", "blank.ota", {0, 8, 1, 1}, WhitePicture(8, 1), false),
-        Opens("Bmp", "logo.bmp", EncodeBmp(kPicture), kPicture, true),
-        Opens("BmpNamedOtaIsBmp", "logo.ota", EncodeBmp(kPicture), kPicture, true),
-        Opens("NameWithoutExtension", "logo", EncodeOta(kPicture), kPicture, false),
-        Refused("ZeroWidthNamedBmp", "logo.bmp", {0, 0, 1, 1, 0xFF}, messages::kErrorReadingFile),
-        Refused("OtaHeaderCutShort", "logo.ota", {0, 8}, messages::kErrorReadingFile),
-        Refused("OtaTwoBitsPerPixel", "logo.ota", {0, 8, 1, 2, 0xFF}, messages::kErrorReadingFile),
-        Refused("EmptyFile", "empty.bmp", {}, messages::kUnrecognizedFormat),
-        Refused("TextFile", "notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'}, messages::kUnrecognizedFormat),
+        Opens("Ota", "logo.ota", EncodeOta(kPicture), kPicture, PictureFormat::Ota),
+        Opens("OtaWithoutPixelsIsWhite", "blank.ota", {0, 8, 1, 1}, WhitePicture(8, 1), PictureFormat::Ota),
+        Opens("Bmp", "logo.bmp", EncodeBmp(kPicture), kPicture, PictureFormat::Bmp),
+        Opens("BmpNamedOtaIsBmp", "logo.ota", EncodeBmp(kPicture), kPicture, PictureFormat::Bmp),
+        Opens("NameWithoutExtension", "logo", EncodeOta(kPicture), kPicture, PictureFormat::Ota),
+        Refused("ZeroWidthNamedBmp", "logo.bmp", {0, 0, 1, 1, 0xFF}, OtaError::ZeroSize),
+        Refused("OtaHeaderCutShort", "logo.ota", {0, 8}, OtaError::TruncatedHeader),
+        Refused("OtaTwoBitsPerPixel", "logo.ota", {0, 8, 1, 2, 0xFF}, OtaError::UnsupportedBitDepth),
+        Refused("EmptyFile", "empty.bmp", {}, BmpError::TruncatedFileHeader),
+        Refused("TextFile", "notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'}, BmpError::BadMagic),
         Refused("PngFile", "logo.png",
                 {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 8, 0, 0, 0, 8, 1, 0, 0, 0, 0},
-                messages::kUnrecognizedFormat),
+                BmpError::BadMagic),
+        Refused("BmpCutShort", "cut.bmp", CutTo(EncodeBmp(kPicture), 60),
+                BmpError::TruncatedPixels),
         Refused("BmpWiderThan255", "wide.bmp", WithLe32(EncodeBmp(PatternPicture(255, 10)), 18, 256),
-                messages::kDimensionTooLarge, BoxStyle::Error),
+                BmpError::TooLarge, Failure::Stage::Size),
         Refused("BmpHigherThan255", "high.bmp", WithLe32(EncodeBmp(PatternPicture(10, 255)), 22, 256),
-                messages::kDimensionTooLarge, BoxStyle::Error)),
+                BmpError::TooLarge, Failure::Stage::Size)),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(OpenFile, RefusesWhatCannotBeOpened)
@@ -114,12 +125,18 @@ TEST(OpenFile, RefusesWhatCannotBeOpened)
     ScratchFolder folder;
     const std::string file = folder.Write("file.ota", EncodeOta(kPicture));
     std::filesystem::create_directory(folder / "folder.ota");
-    for (const std::string& path : {folder / "missing.ota", folder / "folder.ota", file + "/inside.ota",
-                                    std::string()}) {
-        const LoadOutcome outcome = LoadPicture(path);
-        ASSERT_FALSE(outcome.Succeeded()) << path;
-        EXPECT_EQ(*outcome.failure, (Failure{"Cannot open file " + path + ".", BoxStyle::Plain}));
-    }
+    const struct {
+        std::string path;
+        CFileException::Cause cause;
+        int error;
+    } cases[] = {
+        {folder / "missing.ota", CFileException::fileNotFound, ENOENT},
+        {folder / "folder.ota", CFileException::accessDenied, EISDIR},
+        {file + "/inside.ota", CFileException::badPath, ENOTDIR},
+        {std::string(), CFileException::fileNotFound, ENOENT},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadPicture(c.path).failure, FileFailure(Failure::Stage::Opening, c.cause, c.error, c.path)) << c.path;
 }
 
 TEST(OpenFile, RefusesAFileThatAnotherHolderHasLocked)
@@ -129,9 +146,8 @@ TEST(OpenFile, RefusesAFileThatAnotherHolderHasLocked)
     const int holder = open(path.c_str(), O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
 
-    const LoadOutcome locked = LoadPicture(path);
-    ASSERT_FALSE(locked.Succeeded());
-    EXPECT_EQ(*locked.failure, (Failure{"Cannot open file " + path + ".", BoxStyle::Plain}));
+    EXPECT_EQ(LoadPicture(path).failure,
+              FileFailure(Failure::Stage::Opening, CFileException::sharingViolation, EWOULDBLOCK, path));
 
     close(holder);
     EXPECT_TRUE(LoadPicture(path).Succeeded());
@@ -178,8 +194,7 @@ TEST(OpenFile, RefusesPathsOf260CharactersOrMoreAlsoInFullForm)
         if (c.opens) {
             EXPECT_TRUE(outcome.Succeeded());
         } else {
-            ASSERT_FALSE(outcome.Succeeded());
-            EXPECT_EQ(*outcome.failure, (Failure{"Cannot open file " + path + ".", BoxStyle::Plain}));
+            EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Opening, CFileException::badPath, ENAMETOOLONG, path));
         }
     }
 }
@@ -207,13 +222,14 @@ TEST(OpenFile, ReportsAReadErrorWithTheCauseAndTheFullPath)
         std::string path;
         int readsBeforeFailing;
         int error;
-        std::string message;
+        CFileException::Cause cause;
+        std::string fullPath;
     };
-    for (const Case& c : {Case{ota, 0, EIO, "A hardware error occurred while accessing " + ota + "."},
-                          Case{"./logo.ota", 1, EIO, "A hardware error occurred while accessing " + ota + "."},
-                          Case{"logo.ota", 2, EIO, "A hardware error occurred while accessing " + ota + "."},
-                          Case{"logo.bmp", 1, ENOSPC, "Disk full while accessing " + bmp + "."},
-                          Case{bmp, 1, EINVAL, "An unexpected error occurred while accessing " + bmp + "."}}) {
+    for (const Case& c : {Case{ota, 0, EIO, CFileException::hardIO, ota},
+                          Case{"./logo.ota", 1, EIO, CFileException::hardIO, ota},
+                          Case{"logo.ota", 2, EIO, CFileException::hardIO, ota},
+                          Case{"logo.bmp", 1, ENOSPC, CFileException::diskFull, bmp},
+                          Case{bmp, 1, EINVAL, CFileException::generic, bmp}}) {
         const std::size_t descriptorsBefore = OpenDescriptorCount();
         LoadOutcome outcome;
         {
@@ -221,8 +237,7 @@ TEST(OpenFile, ReportsAReadErrorWithTheCauseAndTheFullPath)
             outcome = LoadPicture(c.path);
         }
         EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
-        ASSERT_FALSE(outcome.Succeeded()) << c.path;
-        EXPECT_EQ(*outcome.failure, (Failure{c.message, BoxStyle::Error})) << c.readsBeforeFailing;
+        EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Reading, c.cause, c.error, c.fullPath)) << c.path;
         EXPECT_FALSE(outcome.picture.HasPicture());
     }
 }
@@ -334,54 +349,43 @@ TEST(OpenFile, ReadsNoMoreThanThePictureCanNeed)
         // An endless file whose width byte is 0: the header is all that is read.
         ReadCounter counter;
         const LoadOutcome outcome = LoadPicture("/dev/zero");
-        ASSERT_FALSE(outcome.Succeeded());
-        EXPECT_EQ(outcome.failure->message, "Error reading file /dev/zero.");
+        EXPECT_EQ(outcome.failure, (Failure{Failure::Stage::Decoding, OtaError::ZeroSize, std::nullopt}));
         EXPECT_EQ(counter.Total(), kOtaHeaderSize);
     }
 }
 
-TEST(OpenDescriptor, DetectsTheKindAndNamesTheInputInMessages)
+TEST(OpenDescriptor, DetectsTheKindAndNamesTheInputInErrors)
 {
     ScratchFolder folder;
     struct Case {
         Bytes contents;
-        std::optional<bool> fromBmp;
-        std::string message;
+        std::optional<PictureFormat> format;
+        ReaderError reason;
     };
-    for (const Case& c : {Case{EncodeOta(kPicture), false, ""}, Case{EncodeBmp(kPicture), true, ""},
-                          Case{{0, 0, 1, 1}, std::nullopt, "Error reading file standard input."},
-                          Case{{}, std::nullopt, "standard input. Unrecognized file format."}}) {
+    for (const Case& c : {Case{EncodeOta(kPicture), PictureFormat::Ota, {}}, Case{EncodeBmp(kPicture), PictureFormat::Bmp, {}},
+                          Case{{0, 0, 1, 1}, std::nullopt, OtaError::ZeroSize},
+                          Case{{}, std::nullopt, BmpError::TruncatedFileHeader}}) {
         const int fd = open(folder.Write("input", c.contents).c_str(), O_RDONLY);
         const LoadOutcome outcome = LoadPictureFromDescriptor(fd, "standard input");
         // The descriptor belongs to the caller and stays open.
         EXPECT_EQ(fcntl(fd, F_GETFD), 0);
         close(fd);
-        if (c.fromBmp) {
+        if (c.format) {
             ASSERT_TRUE(outcome.Succeeded());
             EXPECT_EQ(outcome.picture, kPicture);
-            EXPECT_EQ(outcome.loadedFromBmp, *c.fromBmp);
+            EXPECT_EQ(outcome.format, *c.format);
         } else {
-            ASSERT_FALSE(outcome.Succeeded());
-            EXPECT_EQ(outcome.failure->message, c.message);
+            EXPECT_EQ(outcome.failure, (Failure{Failure::Stage::Decoding, c.reason, std::nullopt}));
         }
     }
     ScopedSystemCalls failing(FailingReads(0, EIO));
     const LoadOutcome outcome = LoadPictureFromDescriptor(0, "standard input");
-    ASSERT_FALSE(outcome.Succeeded());
-    EXPECT_EQ(*outcome.failure, (Failure{"A hardware error occurred while accessing standard input.", BoxStyle::Error}));
+    EXPECT_EQ(outcome.failure,
+              (Failure{Failure::Stage::Reading, {}, CFileException(CFileException::hardIO, EIO, "standard input")}));
 }
 
-TEST(FileException, EachCauseHasItsOwnWordsNamingTheFile)
+TEST(FileException, MapsTheSystemErrorToItsCause)
 {
-    std::set<std::string> texts;
-    for (int cause = CFileException::generic; cause <= CFileException::endOfFile; ++cause) {
-        const std::string text =
-            CFileException(static_cast<CFileException::Cause>(cause), 0, "/the/file").GetErrorMessage();
-        EXPECT_NE(text.find("/the/file"), std::string::npos) << text;
-        texts.insert(text);
-    }
-    EXPECT_EQ(texts.size(), static_cast<std::size_t>(CFileException::endOfFile) + 1);
-
     struct Case {
         int osError;
         CFileException::Cause cause;
@@ -392,7 +396,8 @@ TEST(FileException, EachCauseHasItsOwnWordsNamingTheFile)
                          Case{EACCES, CFileException::accessDenied}, Case{EROFS, CFileException::accessDenied},
                          Case{EMFILE, CFileException::tooManyOpenFiles}, Case{EBADF, CFileException::invalidFile},
                          Case{ESPIPE, CFileException::badSeek}, Case{ENOLCK, CFileException::lockViolation},
-                         Case{EXDEV, CFileException::generic}}) {
+                         Case{EWOULDBLOCK, CFileException::sharingViolation},
+                         Case{EEXIST, CFileException::alreadyExists}, Case{EXDEV, CFileException::generic}}) {
         const CFileException error = CFileException::FromOsError(c.osError, "/the/file");
         EXPECT_EQ(error.m_cause, c.cause) << c.osError;
         EXPECT_EQ(error.m_lOsError, c.osError);

@@ -59,13 +59,25 @@ TEST(OtaDecode, AcceptsAShortPixelAreaLeavingTheRestWhite)
     EXPECT_EQ(oneOfTwo.picture, PictureFromRows({"########", "........"}));
 }
 
-TEST(OtaDecode, RefusesABadHeader)
+TEST(OtaDecode, RefusesABadHeaderWithItsReason)
 {
-    for (const Bytes& file : {Bytes{}, Bytes{0x00}, Bytes{0x00, 0x08}, Bytes{0x00, 0x08, 0x01},
-                              Bytes{0x00, 0x00, 0x01, 0x01, 0xFF}, Bytes{0x00, 0x08, 0x00, 0x01, 0xFF},
-                              Bytes{0x00, 0x08, 0x01, 0x02, 0xFF}, Bytes{0x00, 0x08, 0x01, 0x00, 0xFF}}) {
-        const OtaDecoded decoded = DecodeOta(file);
-        EXPECT_EQ(decoded.error, OtaError::BadHeader) << testing::PrintToString(file);
+    const struct {
+        Bytes file;
+        OtaError error;
+    } cases[] = {
+        {{}, OtaError::TruncatedHeader},
+        {{0x00}, OtaError::TruncatedHeader},
+        {{0x00, 0x08}, OtaError::TruncatedHeader},
+        {{0x00, 0x08, 0x01}, OtaError::TruncatedHeader},
+        {{0x00, 0x00, 0x01, 0x01, 0xFF}, OtaError::ZeroSize},
+        {{0x00, 0x08, 0x00, 0x01, 0xFF}, OtaError::ZeroSize},
+        {{0x00, 0x08, 0x01, 0x02, 0xFF}, OtaError::UnsupportedBitDepth},
+        {{0x00, 0x08, 0x01, 0x00, 0xFF}, OtaError::UnsupportedBitDepth},
+        {{0x01, 0x08, 0x01, 0x01, 0xFF}, OtaError::NotOta},
+    };
+    for (const auto& c : cases) {
+        const OtaDecoded decoded = DecodeOta(c.file);
+        EXPECT_EQ(decoded.error, c.error) << testing::PrintToString(c.file);
         EXPECT_FALSE(decoded.picture.HasPicture());
     }
 }

@@ -89,14 +89,13 @@ class OtaLoader(unittest.TestCase):
                          ("ota", ["image/x-ota"], 30, 7))
 
     def test_damaged_files_are_refused_with_the_core_reason(self):
-        bad_header = "not an OTA picture: bad header"
         cases = [
-            ("cut in the header", b"\x00\x08\x02", bad_header),
-            ("zero width", b"\x00\x00\x02\x01\xff", bad_header),
-            ("zero height", b"\x00\x08\x00\x01\xff", bad_header),
-            ("two bits per pixel", b"\x00\x08\x02\x02\xff\xff", bad_header),
-            ("first byte not 0", b"\x01\x08\x02\x01\xff\xff", bad_header),
-            ("huge and empty", (b"", 1 << 30), bad_header),
+            ("cut in the header", b"\x00\x08\x02", "the header is cut short"),
+            ("zero width", b"\x00\x00\x02\x01\xff", "the width or the height is 0"),
+            ("zero height", b"\x00\x08\x00\x01\xff", "the width or the height is 0"),
+            ("two bits per pixel", b"\x00\x08\x02\x02\xff\xff", "the number of bits per pixel is not 1"),
+            ("first byte not 0", b"\x01\x08\x02\x01\xff\xff", "the first byte is not 0"),
+            ("huge and empty", (b"", 1 << 30), "the width or the height is 0"),
         ]
         for name, content, reason in cases:
             with self.subTest(name):

@@ -2,7 +2,7 @@
 // in turn, with each error it can meet, and for real on a full small file
 // system. After every fault the old file is byte for byte as before (unless
 // the new one had already replaced it whole), no temporary file or descriptor
-// remains, and the outcome carries the message for the fault.
+// remains, and the outcome carries the system's error for the fault.
 #include "file.h"
 #include "file_test_support.h"
 #include "ota.h"
@@ -75,6 +75,8 @@ public:
     const std::vector<std::string>& Log() const { return m_log; }
     // Whether the rename that puts the new file in place was done before the fault.
     bool RenamedBeforeFault() const { return m_renamedBeforeFault; }
+    // Whether a write was done before the fault.
+    bool WroteBeforeFault() const { return m_wroteBeforeFault; }
 
 private:
     bool Strikes(const char* call)
@@ -82,8 +84,10 @@ private:
         const std::size_t index = m_log.size();
         m_log.emplace_back(call);
         const bool strikes = m_fault && index == m_fault->callIndex;
-        if (!m_fault || index < m_fault->callIndex)
+        if (!m_fault || index < m_fault->callIndex) {
             m_renamedBeforeFault = m_renamedBeforeFault || m_log.back() == "rename";
+            m_wroteBeforeFault = m_wroteBeforeFault || m_log.back() == "write";
+        }
         return strikes;
     }
 
@@ -101,6 +105,7 @@ private:
     std::optional<Fault> m_fault;
     std::vector<std::string> m_log;
     bool m_renamedBeforeFault = false;
+    bool m_wroteBeforeFault = false;
 };
 
 // The errors each call can meet on a real system; 0 is a short write.
@@ -113,30 +118,9 @@ const std::map<std::string, std::vector<int>> kErrorsByCall{
     {"readlink", {EIO}},                     {"getcwd", {ENOENT}},
 };
 
-// The file error shown for a system error, "%1" standing for the full path.
-const std::map<int, std::string> kFileErrorTexts{
-    {ENOSPC, "Disk full while accessing %1."},
-    {EDQUOT, "Disk full while accessing %1."},
-    {EFBIG, "Disk full while accessing %1."},
-    {EIO, "A hardware error occurred while accessing %1."},
-    {EMFILE, "Too many files are open to open %1."},
-    {EACCES, "Access to %1 was denied."},
-    {EPERM, "Access to %1 was denied."},
-    {ENOLCK, "A locked part of %1 could not be accessed."},
-    {EWOULDBLOCK, "%1 is in use by another program."},
-    {ENOENT, "%1 was not found."},
-    {EXDEV, "An unexpected error occurred while accessing %1."},
-};
-
-std::string FileErrorText(int error, const std::string& path)
-{
-    std::string text = kFileErrorTexts.at(error);
-    return text.replace(text.find("%1"), 2, path);
-}
-
 struct SaveCase {
     const char* name;
-    bool asOta;
+    PictureFormat format;
     bool replacesAFile;
 };
 
@@ -151,9 +135,9 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
 {
     const SaveCase& c = GetParam();
     const ScratchFolder folder;
-    const std::string target = folder / (c.asOta ? "picture.ota" : "picture.bmp");
+    const std::string target = folder / ("picture." + std::string(ExtensionOf(c.format)));
     const CBitmap picture = SamplePicture(72, 14);
-    const Bytes newBytes = PictureFileBytes(picture, c.asOta);
+    const Bytes newBytes = PictureFileBytes(picture, c.format);
     const Bytes oldBytes = {'o', 'l', 'd'};
 
     const auto prepare = [&] {
@@ -165,7 +149,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
     FaultInjector watcher(std::nullopt);
     {
         const ScopedSystemCalls scoped(watcher.Calls());
-        ASSERT_EQ(SavePicture(picture, target, c.asOta), std::nullopt);
+        ASSERT_EQ(SavePicture(picture, target, c.format), std::nullopt);
     }
     const std::vector<std::string> steps = watcher.Log();
     ASSERT_EQ(ReadAll(target), newBytes);
@@ -183,7 +167,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
             std::optional<Failure> failure;
             {
                 const ScopedSystemCalls scoped(injector.Calls());
-                failure = SavePicture(picture, target, c.asOta);
+                failure = SavePicture(picture, target, c.format);
             }
             EXPECT_EQ(OpenDescriptorCount(), descriptors) << "every descriptor is closed";
             EXPECT_EQ(folder.Entries().size(), c.replacesAFile || !failure || injector.RenamedBeforeFault() ? 1u : 0u)
@@ -194,14 +178,12 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
                 EXPECT_EQ(ReadAll(target), oldBytes) << "the old file is kept";
             }
             if (failure) {
-                EXPECT_EQ(failure->style, BoxStyle::Error);
-                const std::vector<std::string> allowed{
-                    std::string(messages::kCannotCreateFile),
-                    error ? FileErrorText(error, target) : "",
-                    error ? FileErrorText(error, folder.Path()) : "",
-                };
-                EXPECT_NE(std::find(allowed.begin(), allowed.end(), failure->message), allowed.end())
-                    << failure->message;
+                EXPECT_TRUE(failure->stage == Failure::Stage::Creating || failure->stage == Failure::Stage::Writing);
+                EXPECT_EQ(failure->stage == Failure::Stage::Writing, injector.WroteBeforeFault() || steps[step] == "write")
+                    << "a failure before any write is one of creating";
+                ASSERT_TRUE(failure->systemError);
+                EXPECT_EQ(failure->systemError->m_lOsError, error) << "the system's own error is told";
+                EXPECT_EQ(failure->systemError->m_cause, CFileException::OsErrorToCause(error));
             }
             if (error == 0 || steps[step] == "fchown") {
                 EXPECT_EQ(failure, std::nullopt) << "a short write or a failed change of owner is no failure";
@@ -221,8 +203,10 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EveryCallOfASave,
-                         testing::Values(SaveCase{"OtaOverAFile", true, true}, SaveCase{"BmpOverAFile", false, true},
-                                         SaveCase{"OtaAsANewFile", true, false}, SaveCase{"BmpAsANewFile", false, false}),
+                         testing::Values(SaveCase{"OtaOverAFile", PictureFormat::Ota, true},
+                                         SaveCase{"BmpOverAFile", PictureFormat::Bmp, true},
+                                         SaveCase{"OtaAsANewFile", PictureFormat::Ota, false},
+                                         SaveCase{"BmpAsANewFile", PictureFormat::Bmp, false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // A small file system that fills up for real.
@@ -257,11 +241,11 @@ TEST_F(FullFileSystem, ASaveThatDoesNotFitKeepsTheOldFile)
         std::filesystem::remove(m_folder / "filler");
         m_folder.Write("picture.ota", oldBytes);
         m_folder.Write("filler", Bytes(filler, 0xAA));
-        for (bool asOta : {true, false}) {
-            const Bytes newBytes = PictureFileBytes(large, asOta);
-            const std::optional<Failure> failure = SavePicture(large, target, asOta);
+        for (const PictureFormat format : {PictureFormat::Ota, PictureFormat::Bmp}) {
+            const Bytes newBytes = PictureFileBytes(large, format);
+            const std::optional<Failure> failure = SavePicture(large, target, format);
             if (failure) {
-                EXPECT_EQ(*failure, (Failure{FileErrorText(ENOSPC, target), BoxStyle::Error}));
+                EXPECT_EQ(*failure, (Failure{Failure::Stage::Writing, {}, CFileException::FromOsError(ENOSPC, target)}));
                 EXPECT_EQ(ReadAll(target), oldBytes);
                 ++refused;
             } else {

@@ -1,5 +1,6 @@
 #include "file_test_support.h"
 #include "ota.h"
+#include "path.h"
 #include "save_picture.h"
 #include "system_calls.h"
 
@@ -29,19 +30,22 @@ struct stat StatusOf(const std::string& path)
     return status;
 }
 
-Failure CannotCreate()
+Failure Failed(Failure::Stage stage, CFileException::Cause cause, int error, const std::string& fullPath)
 {
-    return {std::string(messages::kCannotCreateFile), BoxStyle::Error};
+    return {stage, {}, CFileException(cause, error, fullPath)};
 }
+
+constexpr PictureFormat kOta = PictureFormat::Ota;
+constexpr PictureFormat kBmp = PictureFormat::Bmp;
 
 TEST(SaveFile, WritesBothFormatsByteForByte)
 {
     ScratchFolder folder;
     for (const CBitmap& picture : {kPicture, PatternPicture(1, 1), PatternPicture(255, 255)}) {
-        for (const bool asOta : {true, false}) {
-            const std::string path = folder / (asOta ? "new.ota" : "new.bmp");
-            EXPECT_EQ(SavePicture(picture, path, asOta), std::nullopt);
-            EXPECT_EQ(ReadAll(path), PictureFileBytes(picture, asOta));
+        for (const PictureFormat format : {kOta, kBmp}) {
+            const std::string path = folder / ("new." + std::string(ExtensionOf(format)));
+            EXPECT_EQ(SavePicture(picture, path, format), std::nullopt);
+            EXPECT_EQ(ReadAll(path), PictureFileBytes(picture, format));
         }
     }
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"new.ota", "new.bmp"}));
@@ -53,7 +57,7 @@ TEST(SaveFile, GivesANewFileTheModeTheUmaskAllows)
     for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
         const mode_t previous = umask(mask);
         const std::string path = folder / ("umask" + std::to_string(mask));
-        const auto failure = SavePicture(kPicture, path, true);
+        const auto failure = SavePicture(kPicture, path, kOta);
         umask(previous);
         ASSERT_EQ(failure, std::nullopt);
         EXPECT_EQ(StatusOf(path).st_mode & 07777, 0666u & ~mask);
@@ -68,9 +72,9 @@ TEST(SaveFile, ReplacesAFileKeepingItsModeAndOwner)
         ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
 
-        ASSERT_EQ(SavePicture(kPicture, path, true), std::nullopt);
+        ASSERT_EQ(SavePicture(kPicture, path, kOta), std::nullopt);
 
-        EXPECT_EQ(ReadAll(path), PictureFileBytes(kPicture, true));
+        EXPECT_EQ(ReadAll(path), PictureFileBytes(kPicture, kOta));
         const struct stat status = StatusOf(path);
         EXPECT_EQ(status.st_mode & 07777, mode);
         EXPECT_EQ(status.st_uid, 1234u);
@@ -88,14 +92,14 @@ TEST(SaveFile, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
     std::filesystem::create_symlink("link.ota", folder / "link-to-link.ota");
     std::filesystem::create_symlink("real/later.ota", folder / "dangling.ota");
 
-    ASSERT_EQ(SavePicture(kPicture, folder / "link-to-link.ota", true), std::nullopt);
-    ASSERT_EQ(SavePicture(kPicture, folder / "dangling.ota", false), std::nullopt);
+    ASSERT_EQ(SavePicture(kPicture, folder / "link-to-link.ota", kOta), std::nullopt);
+    ASSERT_EQ(SavePicture(kPicture, folder / "dangling.ota", kBmp), std::nullopt);
 
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ota"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link-to-link.ota"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.ota"));
-    EXPECT_EQ(ReadAll(real), PictureFileBytes(kPicture, true));
-    EXPECT_EQ(ReadAll(folder / "real/later.ota"), PictureFileBytes(kPicture, false));
+    EXPECT_EQ(ReadAll(real), PictureFileBytes(kPicture, kOta));
+    EXPECT_EQ(ReadAll(folder / "real/later.ota"), PictureFileBytes(kPicture, kBmp));
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"real", "link.ota", "link-to-link.ota", "dangling.ota"}));
 }
 
@@ -107,11 +111,11 @@ TEST(SaveFile, WritesIntoAPipeInPlace)
     Bytes received;
     std::thread reader([&] { received = ReadAll(fifo); });
 
-    const auto failure = SavePicture(kPicture, fifo, false);
+    const auto failure = SavePicture(kPicture, fifo, kBmp);
     reader.join();
 
     EXPECT_EQ(failure, std::nullopt);
-    EXPECT_EQ(received, PictureFileBytes(kPicture, false));
+    EXPECT_EQ(received, PictureFileBytes(kPicture, kBmp));
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"pipe"});
 }
@@ -119,8 +123,7 @@ TEST(SaveFile, WritesIntoAPipeInPlace)
 TEST(SaveFile, WithoutAPictureFailsAndTouchesNothing)
 {
     ScratchFolder folder;
-    EXPECT_EQ(SavePicture(CBitmap(), folder / "none.ota", true),
-              (Failure{std::string(messages::kFailedToCreateFile), BoxStyle::Error}));
+    EXPECT_EQ(SavePicture(CBitmap(), folder / "none.ota", kOta), (Failure{Failure::Stage::Encoding, {}, std::nullopt}));
     EXPECT_TRUE(folder.Entries().empty());
 }
 
@@ -130,17 +133,34 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
     const std::string old = folder.Write("old.ota", kOldFile);
     std::filesystem::create_directory(folder / "folder.ota");
     const std::string longName = std::string(259 - folder.Path().size() - 1, 'n');
-    ASSERT_EQ(SavePicture(kPicture, folder / longName, true), std::nullopt);  // 259 characters are allowed
+    ASSERT_EQ(SavePicture(kPicture, folder / longName, kOta), std::nullopt);  // 259 characters are allowed
     std::filesystem::remove(folder / longName);
 
-    for (const std::string& path : {folder / "missing/new.ota", old + "/new.ota", folder / "folder.ota",
-                                    folder / "folder.ota/", folder / "new.ota/", std::string(),
-                                    folder / (longName + "x")}) {
-        EXPECT_EQ(SavePicture(kPicture, path, true), CannotCreate()) << path;
+    const struct {
+        std::string path;
+        CFileException::Cause cause;
+        int error;
+    } cases[] = {
+        {folder / "missing/new.ota", CFileException::fileNotFound, ENOENT},
+        {old + "/new.ota", CFileException::badPath, ENOTDIR},
+        {folder / "folder.ota", CFileException::accessDenied, EISDIR},
+        {folder / "folder.ota/", CFileException::badPath, EISDIR},
+        {folder / "new.ota/", CFileException::badPath, EISDIR},
+        {std::string(), CFileException::badPath, ENOENT},
+        {folder / (longName + "x"), CFileException::badPath, ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        const auto failure = SavePicture(kPicture, c.path, kOta);
+        ASSERT_TRUE(failure) << c.path;
+        EXPECT_EQ(failure->stage, Failure::Stage::Creating) << c.path;
+        ASSERT_TRUE(failure->systemError) << c.path;
+        EXPECT_EQ(failure->systemError->m_cause, c.cause) << c.path;
+        EXPECT_EQ(failure->systemError->m_lOsError, c.error) << c.path;
     }
     const int holder = open(old.c_str(), O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(SavePicture(kPicture, old, true), CannotCreate());
+    EXPECT_EQ(SavePicture(kPicture, old, kOta),
+              Failed(Failure::Stage::Creating, CFileException::sharingViolation, EWOULDBLOCK, old));
     close(holder);
 
     EXPECT_EQ(ReadAll(old), kOldFile);
@@ -154,7 +174,8 @@ struct Fault {
     const char* name;
     std::function<void(SystemCalls&, int error)> inject;
     int error;
-    std::string message;  // "%1" for the target's full path
+    Failure::Stage stage;
+    CFileException::Cause cause;
 };
 
 void PrintTo(const Fault& fault, std::ostream* out)
@@ -176,10 +197,11 @@ void FailNth(Call& call, int nth, int error)
 
 const Fault kFaults[] = {
     {"CreatingTheNewFile", [](SystemCalls& c, int e) { FailNth(c.open, 1, e); }, EACCES,
-     std::string(messages::kCannotCreateFile)},
+     Failure::Stage::Creating, CFileException::accessDenied},
     {"SettingTheMode", [](SystemCalls& c, int e) { FailNth(c.fchmod, 0, e); }, EPERM,
-     std::string(messages::kCannotCreateFile)},
-    {"FirstWrite", [](SystemCalls& c, int e) { FailNth(c.write, 0, e); }, ENOSPC, "Disk full while accessing %1."},
+     Failure::Stage::Creating, CFileException::accessDenied},
+    {"FirstWrite", [](SystemCalls& c, int e) { FailNth(c.write, 0, e); }, ENOSPC, Failure::Stage::Writing,
+     CFileException::diskFull},
     {"WriteMidway",
      [](SystemCalls& c, int e) {
          c.write = [real = c.write, e, calls = 0](int fd, const void* bytes, std::size_t count) mutable -> ssize_t {
@@ -189,12 +211,12 @@ const Fault kFaults[] = {
              return -1;
          };
      },
-     EIO, "A hardware error occurred while accessing %1."},
+     EIO, Failure::Stage::Writing, CFileException::hardIO},
     {"WriteStoresNothing",
-     [](SystemCalls& c, int) { c.write = [](int, const void*, std::size_t) -> ssize_t { return 0; }; }, 0,
-     "Disk full while accessing %1."},
-    {"Flush", [](SystemCalls& c, int e) { FailNth(c.fsync, 0, e); }, EIO,
-     "A hardware error occurred while accessing %1."},
+     [](SystemCalls& c, int) { c.write = [](int, const void*, std::size_t) -> ssize_t { return 0; }; }, ENOSPC,
+     Failure::Stage::Writing, CFileException::diskFull},
+    {"Flush", [](SystemCalls& c, int e) { FailNth(c.fsync, 0, e); }, EIO, Failure::Stage::Writing,
+     CFileException::hardIO},
     {"Close",
      [](SystemCalls& c, int e) {
          c.close = [real = c.close, e, calls = 0](int fd) mutable {
@@ -205,9 +227,9 @@ const Fault kFaults[] = {
              return -1;
          };
      },
-     EDQUOT, "Disk full while accessing %1."},
-    {"Rename", [](SystemCalls& c, int e) { FailNth(c.rename, 0, e); }, EXDEV,
-     "An unexpected error occurred while accessing %1."},
+     EDQUOT, Failure::Stage::Writing, CFileException::diskFull},
+    {"Rename", [](SystemCalls& c, int e) { FailNth(c.rename, 0, e); }, EXDEV, Failure::Stage::Writing,
+     CFileException::generic},
 };
 
 class SaveFaults : public testing::TestWithParam<Fault> {};
@@ -225,13 +247,14 @@ TEST_P(SaveFaults, LeaveTheOldFileByteForByteAndNoNewFile)
         SystemCalls calls = RealSystemCalls();
         fault.inject(calls, fault.error);
         ScopedSystemCalls faulty(calls);
-        failure = SavePicture(PatternPicture(255, 255), old, false);
+        failure = SavePicture(PatternPicture(255, 255), old, kBmp);
     }
 
-    std::string message = fault.message;
-    if (const auto at = message.find("%1"); at != std::string::npos)
-        message.replace(at, 2, old);
-    EXPECT_EQ(failure, (Failure{message, BoxStyle::Error}));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->stage, fault.stage);
+    ASSERT_TRUE(failure->systemError);
+    EXPECT_EQ(failure->systemError->m_cause, fault.cause);
+    EXPECT_EQ(failure->systemError->m_lOsError, fault.error);
     EXPECT_EQ(ReadAll(old), kOldFile);
     EXPECT_EQ(StatusOf(old).st_mode & 07777, 0640u);
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.bmp"});
@@ -245,7 +268,7 @@ TEST(SaveFile, FailingAnyOneSystemCallLeavesAWholeFileAndNothingElse)
 {
     ScratchFolder folder;
     const CBitmap picture = PatternPicture(255, 255);
-    const Bytes newFile = PictureFileBytes(picture, false);
+    const Bytes newFile = PictureFileBytes(picture, kBmp);
     for (const bool replacing : {true, false}) {
         bool reachedEveryCall = false;
         for (int failAt = 0; !reachedEveryCall; ++failAt) {
@@ -257,7 +280,7 @@ TEST(SaveFile, FailingAnyOneSystemCallLeavesAWholeFileAndNothingElse)
             std::optional<Failure> failure;
             {
                 FailOneCall failing(failAt);
-                failure = SavePicture(picture, path, false);
+                failure = SavePicture(picture, path, kBmp);
                 reachedEveryCall = !failing.Reached();
             }
             SCOPED_TRACE(testing::Message() << failAt << (replacing ? " replacing" : " new"));
@@ -285,10 +308,10 @@ TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
     std::optional<Failure> failure;
     {
         ScopedSystemCalls faulty(calls);
-        failure = SavePicture(kPicture, old, true);
+        failure = SavePicture(kPicture, old, kOta);
     }
-    EXPECT_EQ(failure, (Failure{"A hardware error occurred while accessing " + folder.Path() + ".", BoxStyle::Error}));
-    EXPECT_EQ(ReadAll(old), PictureFileBytes(kPicture, true));
+    EXPECT_EQ(failure, Failed(Failure::Stage::Writing, CFileException::hardIO, EIO, folder.Path()));
+    EXPECT_EQ(ReadAll(old), PictureFileBytes(kPicture, kOta));
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
 }
 
@@ -308,7 +331,7 @@ TEST(SaveFile, HoldsTheLockOnTheOldFileWhileWriting)
     };
     {
         ScopedSystemCalls watching(calls);
-        ASSERT_EQ(SavePicture(kPicture, old, true), std::nullopt);
+        ASSERT_EQ(SavePicture(kPicture, old, kOta), std::nullopt);
     }
     EXPECT_EQ(lockResult, -1);
     EXPECT_EQ(lockError, EWOULDBLOCK);
@@ -326,9 +349,9 @@ TEST(SaveFile, OnAFullDiskReportsItAndKeepsTheOldFile)
         std::ofstream(old, std::ios::binary).write("old", 3);
     }
 
-    const auto failure = SavePicture(PatternPicture(255, 255), old, false);
+    const auto failure = SavePicture(PatternPicture(255, 255), old, kBmp);
 
-    EXPECT_EQ(failure, (Failure{"Disk full while accessing " + old + ".", BoxStyle::Error}));
+    EXPECT_EQ(failure, Failed(Failure::Stage::Writing, CFileException::diskFull, ENOSPC, old));
     EXPECT_EQ(ReadAll(old), (Bytes{'o', 'l', 'd'}));
     std::set<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(disk))
@@ -341,21 +364,21 @@ TEST(WriteToDescriptor, WritesTheBytesAndNamesTheOutputInErrors)
 {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    ASSERT_EQ(WritePictureToDescriptor(kPicture, ends[1], true, "standard output"), std::nullopt);
+    ASSERT_EQ(WritePictureToDescriptor(kPicture, ends[1], kOta, "standard output"), std::nullopt);
     close(ends[1]);
     Bytes received(OtaSize(kPicture.Width(), kPicture.Height()) + 1);
     EXPECT_EQ(read(ends[0], received.data(), received.size()), static_cast<ssize_t>(received.size() - 1));
     received.pop_back();
-    EXPECT_EQ(received, PictureFileBytes(kPicture, true));
+    EXPECT_EQ(received, PictureFileBytes(kPicture, kOta));
     close(ends[0]);
 
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    EXPECT_EQ(WritePictureToDescriptor(kPicture, full, false, "standard output"),
-              (Failure{"Disk full while accessing standard output.", BoxStyle::Error}));
+    EXPECT_EQ(WritePictureToDescriptor(kPicture, full, kBmp, "standard output"),
+              Failed(Failure::Stage::Writing, CFileException::diskFull, ENOSPC, "standard output"));
     close(full);
-    EXPECT_EQ(WritePictureToDescriptor(CBitmap(), 1, false, "standard output"),
-              (Failure{std::string(messages::kFailedToCreateFile), BoxStyle::Error}));
+    EXPECT_EQ(WritePictureToDescriptor(CBitmap(), 1, kBmp, "standard output"),
+              (Failure{Failure::Stage::Encoding, {}, std::nullopt}));
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ wxString WithPath(std::string_view text, const wxString& path)
     return result;
 }
 
+// The kind that Save To writes: its flag is true for an OTA file.
+PictureFormat SaveFormat(bool asOta)
+{
+    return asOta ? PictureFormat::Ota : PictureFormat::Bmp;
+}
+
 bool ConfirmReplace(wxWindow* owner, const wxString& path)
 {
     wxMessageDialog box(owner, WithPath(kConfirmReplace, path), FromCore(kAppName),
@@ -152,21 +158,26 @@ bool CMainDlg::LoadFile(const std::string& path)
     m_bitmap.DeleteObject();
     LoadOutcome outcome = LoadPicture(path);
     if (outcome.failure) {
-        ShowFailure(*outcome.failure);
+        ShowFailure(BoxOwner(), *outcome.failure, path);
         return false;
     }
     m_bitmap = std::move(outcome.picture);
-    m_bLoadedFromBmp = outcome.loadedFromBmp;
+    m_bLoadedFromBmp = outcome.format != PictureFormat::Ota;
     return true;
 }
 
 bool CMainDlg::SaveFile(std::string path, bool asOta)
 {
-    if (const auto failure = SavePicture(m_bitmap, path, asOta)) {
-        ShowFailure(*failure);
+    if (const auto failure = SavePicture(m_bitmap, path, SaveFormat(asOta))) {
+        ShowFailure(BoxOwner(), *failure, path);
         return false;
     }
     return true;
+}
+
+wxWindow* CMainDlg::BoxOwner()
+{
+    return GetHandle() ? this : nullptr;
 }
 
 void CMainDlg::OnToolbarCommand(wxCommandEvent& event)
@@ -203,7 +214,7 @@ void CMainDlg::OpenChosenFile(const wxString& path)
         OpenFile(*corePath);
         return;
     }
-    AfxMessageBox(WithPath(messages::kCannotOpenFile, path));
+    AfxMessageBox(BoxOwner(), WithPath(kCannotOpenFile, path));
 }
 
 void CMainDlg::OnSaveTo()
@@ -212,7 +223,7 @@ void CMainDlg::OnSaveTo()
         return;
     const std::span<const FilterPair> filters =
         m_bLoadedFromBmp ? std::span(kSaveAsOtaFilters) : std::span(kSaveAsBmpFilters);
-    const std::string_view extension = m_bLoadedFromBmp ? "ota" : "bmp";
+    const std::string_view extension = ExtensionOf(SaveFormat(m_bLoadedFromBmp));
     wxString path;
     do {
         const auto chosen = m_pFileChooser->ChooseFileToSave(this, filters, path);
@@ -224,7 +235,7 @@ void CMainDlg::OnSaveTo()
     if (const auto corePath = ToCorePath(path))
         SaveFile(*corePath, m_bLoadedFromBmp);
     else
-        AfxMessageBox(FromCore(messages::kCannotCreateFile), BoxStyle::Error);
+        AfxMessageBox(BoxOwner(), FromCore(kCannotCreateFile), BoxStyle::Error);
 }
 
 void CMainDlg::OnProperties()

@@ -42,6 +42,8 @@ public:
 
 private:
     bool LoadFile(const std::string& path);
+    // The owner of a message box: the window once it exists.
+    wxWindow* BoxOwner();
     bool CreateToolBar();
     void LayOutChildren();
 

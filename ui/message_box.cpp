@@ -3,27 +3,17 @@
 #include "string_table.h"
 #include "text.h"
 
-#include <wx/app.h>
 #include <wx/msgdlg.h>
 
-namespace {
-
-wxWindow* MainWindowOnScreen()
-{
-    wxWindow* window = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    return window && window->IsShownOnScreen() ? window : nullptr;
-}
-
-}  // namespace
-
-void AfxMessageBox(const wxString& text, BoxStyle style)
+void AfxMessageBox(wxWindow* owner, const wxString& text, BoxStyle style)
 {
     const long icon = style == BoxStyle::Error ? wxICON_ERROR : wxICON_EXCLAMATION;
-    wxMessageDialog box(MainWindowOnScreen(), text, FromCore(kAppName), wxOK | icon);
+    wxMessageDialog box(owner, text, FromCore(kAppName), wxOK | icon);
     box.ShowModal();
 }
 
-void ShowFailure(const Failure& failure)
+void ShowFailure(wxWindow* owner, const Failure& failure, std::string_view path)
 {
-    AfxMessageBox(FromCore(failure.message), failure.style);
+    const FailureBox box = FailureBoxFor(failure, path);
+    AfxMessageBox(owner, FromCore(box.text), box.style);
 }

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "failure.h"
+#include "failure_text.h"
 
 #include <wx/string.h>
 
 class wxWindow;
 
 // The program's message box: one OK button, the caption "Monoframe", the
-// exclamation icon for a plain box and the error icon for an error box. It is
-// owned by the main window once that window is on screen, and by nothing
-// before (while start-up opens a file from the command line).
-void AfxMessageBox(const wxString& text, BoxStyle style = BoxStyle::Plain);
+// exclamation icon for a plain box and the error icon for an error box,
+// owned by `owner` (none while start-up opens a file from the command line,
+// before the main window exists).
+void AfxMessageBox(wxWindow* owner, const wxString& text, BoxStyle style = BoxStyle::Plain);
 
-void ShowFailure(const Failure& failure);
+// The box that tells a failed open or save of `path`.
+void ShowFailure(wxWindow* owner, const Failure& failure, std::string_view path);

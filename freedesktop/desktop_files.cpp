@@ -115,6 +115,17 @@ std::string DesktopEntryText(std::string_view program)
            "Keywords=OTA;BMP;SMS;bitmap;phone;picture;\n";
 }
 
+std::vector<DesktopFile> DesktopFiles(std::string_view program)
+{
+    std::vector<DesktopFile> files{
+        {DesktopFile::Kind::FileType, "mime/packages/monoframe.xml", MimePackageText()},
+        {DesktopFile::Kind::DesktopEntry, "applications/" + std::string(kDesktopFileId), DesktopEntryText(program)},
+    };
+    for (IconFile& icon : HicolorIconFiles())
+        files.push_back({DesktopFile::Kind::Icon, "icons/hicolor/" + icon.path, std::move(icon.bytes)});
+    return files;
+}
+
 std::string WithOtaDefault(std::string_view mimeappsList)
 {
     const std::string entry = std::string(kOtaMimeType) + '=' + std::string(kDesktopFileId);

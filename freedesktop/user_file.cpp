@@ -1,20 +1,14 @@
 #include "user_file.h"
 
 #include "file.h"
+#include "path.h"
+#include "safe_replace.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <sys/stat.h>
 
 namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool MakeFolders(const std::string& folder)
 {

@@ -1,7 +1,6 @@
 #include "register_file_type.h"
 
 #include "desktop_files.h"
-#include "hicolor_icons.h"
 #include "user_file.h"
 
 #include <cerrno>
@@ -84,14 +83,6 @@ void RunTool(const char* tool, const std::string& folder)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-bool WriteIcons(const std::string& hicolor)
-{
-    bool changed = false;
-    for (const IconFile& icon : HicolorIconFiles())
-        changed = WriteFileIfChanged(hicolor + '/' + icon.path, icon.bytes) == WriteOutcome::Written || changed;
-    return changed;
-}
-
 WriteOutcome WriteOtaDefault(const std::string& mimeappsPath)
 {
     ReadOutcome list = ReadWholeFile(mimeappsPath);
@@ -114,19 +105,30 @@ std::optional<RegistrationPlaces> CurrentRegistrationPlaces()
 
 bool RegisterFileTypeAt(const RegistrationPlaces& places)
 {
-    const std::string mimeFolder = places.dataHome + "/mime";
-    const std::string applications = places.dataHome + "/applications";
-    WriteOutcome type = WriteFileIfChanged(mimeFolder + "/packages/monoframe.xml", MimePackageText());
-    if (type == WriteOutcome::Failed)
-        return false;
-    WriteIcons(places.dataHome + "/icons/hicolor");
-    WriteOutcome entry = WriteFileIfChanged(applications + '/' + std::string(kDesktopFileId),
-                                            DesktopEntryText(places.program));
+    bool typeWritten = false;
+    bool entryWritten = false;
+    for (const DesktopFile& file : DesktopFiles(places.program)) {
+        const WriteOutcome outcome = WriteFileIfChanged(places.dataHome + '/' + file.path, file.content);
+        const bool written = outcome == WriteOutcome::Written;
+        switch (file.kind) {
+        case DesktopFile::Kind::FileType:
+            if (outcome == WriteOutcome::Failed)
+                return false;  // without the type nothing else can work
+            typeWritten = written;
+            break;
+        case DesktopFile::Kind::DesktopEntry:
+            entryWritten = written;
+            break;
+        case DesktopFile::Kind::Icon:
+            break;
+        }
+    }
     WriteOutcome otaDefault = WriteOtaDefault(places.configHome + "/mimeapps.list");
-    if (type == WriteOutcome::Written || !Exists(mimeFolder + "/mime.cache"))
+    const std::string mimeFolder = places.dataHome + "/mime";
+    if (typeWritten || !Exists(mimeFolder + "/mime.cache"))
         RunTool("update-mime-database", mimeFolder);
-    if (entry == WriteOutcome::Written)
-        RunTool("update-desktop-database", applications);
+    if (entryWritten)
+        RunTool("update-desktop-database", places.dataHome + "/applications");
     return otaDefault != WriteOutcome::Failed;
 }
 

@@ -2,12 +2,26 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The texts by which the desktop learns that Monoframe opens .ota files: the
 // file type, the program's desktop entry and the user's choice of opener.
 
 inline constexpr std::string_view kOtaMimeType = "image/x-ota";
 inline constexpr std::string_view kDesktopFileId = "monoframe.desktop";
+
+// A file that makes the desktop know Monoframe, by its place below a share/
+// folder ($XDG_DATA_HOME for a user, PREFIX/share for an installation).
+struct DesktopFile {
+    enum class Kind { FileType, DesktopEntry, Icon };
+    Kind kind;
+    std::string path;  // such as "applications/monoframe.desktop"
+    std::string content;
+};
+
+// Every such file, the file type first, with the desktop entry starting
+// `program`.
+std::vector<DesktopFile> DesktopFiles(std::string_view program);
 
 // The shared-mime-info package that declares the type: "SMS Bitmap File",
 // the glob *.ota and the document icon.

@@ -66,6 +66,9 @@ std::vector<std::uint8_t> ThumbnailPng(const CBitmap& picture, int size)
         return {};
     const PictureSize source{picture.Width(), picture.Height()};
     const PictureSize thumbnail = ThumbnailSize(source, size);
+    // Shown whole, the picture is its own thumbnail.
+    if (thumbnail == source)
+        return EncodePng(picture);
     const bool reduced = thumbnail.width < source.width || thumbnail.height < source.height;
     try {
         RasterSink raster(reduced ? 8 : 1);

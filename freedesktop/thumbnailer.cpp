@@ -2,6 +2,7 @@
 
 #include "file.h"
 #include "open_picture.h"
+#include "safe_replace.h"
 #include "system_calls.h"
 #include "thumbnail.h"
 
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <utility>
 
 const std::string_view kThumbnailerHelp =
     R"(Usage: monoframe-thumbnailer -s SIZE INPUT OUTPUT
@@ -84,6 +87,20 @@ std::optional<std::string> DecodeEscapes(std::string_view text)
     return decoded;
 }
 
+// Why the core refused to open or save a file, in a few words.
+std::string ReasonOf(const Failure& failure)
+{
+    if (const auto ota = ReaderErrorOf<OtaError>(failure))
+        return std::string(DescribeOtaError(*ota));
+    if (const auto bmp = ReaderErrorOf<BmpError>(failure))
+        return std::string(DescribeBmpError(*bmp));
+    if (failure.stage == Failure::Stage::Size)
+        return "larger than 255x255 pixels";
+    if (failure.systemError && failure.systemError->m_lOsError != 0)
+        return std::strerror(failure.systemError->m_lOsError);
+    return failure.stage == Failure::Stage::Decoding ? "not a picture" : "cannot be written";
+}
+
 struct Descriptor {
     int fd = -1;
     ~Descriptor()
@@ -153,9 +170,9 @@ ThumbnailOutcome MakeThumbnail(const ThumbnailRequest& request)
         return {{}, std::strerror(errno)};
     if (!S_ISREG(status.st_mode))
         return {{}, "not a regular file"};
-    const LoadOutcome loaded = LoadPictureFromDescriptor(file.fd, FullPath(*path));
+    const LoadOutcome loaded = LoadPictureFromDescriptor(file.fd, *path);
     if (!loaded.Succeeded())
-        return {{}, loaded.failure->message};
+        return {{}, ReasonOf(*loaded.failure)};
     std::vector<std::uint8_t> png = ThumbnailPng(loaded.picture, request.size);
     if (png.empty())
         return {{}, "no memory for the thumbnail"};
@@ -164,7 +181,32 @@ ThumbnailOutcome MakeThumbnail(const ThumbnailRequest& request)
 
 std::optional<std::string> WriteThumbnail(const ThumbnailRequest& request, const std::vector<std::uint8_t>& png)
 {
-    if (const auto failure = ReplaceFileSafely(request.output, png))
-        return failure->error.m_lOsError != 0 ? std::strerror(failure->error.m_lOsError) : "cannot be written";
+    SystemCalls& system = CurrentSystemCalls();
+    // A thumbnail service makes the output file itself (empty, as mkstemp
+    // makes it) and may read it back through its own descriptor: such a file
+    // is filled in place, and emptied again when that fails. Any other file is
+    // replaced whole, or left as it was.
+    Descriptor file;
+    file.fd = system.open(request.output.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (file.fd < 0 && errno != ENOENT)
+        return std::strerror(errno);
+    struct stat status {};
+    if (file.fd >= 0 && system.fstat(file.fd, &status) != 0)
+        return std::strerror(errno);
+    if (file.fd >= 0 && !S_ISREG(status.st_mode))
+        return "not a regular file";
+    if (file.fd < 0 || status.st_size != 0) {
+        if (const auto failure = ReplaceFileSafely(request.output, png))
+            return ReasonOf(*failure);
+        return std::nullopt;
+    }
+    CFile placeholder(file.fd, request.output);
+    if (const auto error = placeholder.Write(png)) {
+        system.ftruncate(file.fd, 0);
+        return std::strerror(error->m_lOsError != 0 ? error->m_lOsError : EIO);
+    }
+    const int fd = std::exchange(file.fd, -1);
+    if (system.close(fd) != 0)
+        return std::strerror(errno);
     return std::nullopt;
 }

@@ -24,6 +24,7 @@ SystemCalls RealSystemCalls()
         .rename = ::rename,
         .unlink = ::unlink,
         .getcwd = ::getcwd,
+        .ftruncate = ::ftruncate,
     };
 }
 

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +214,57 @@ TEST_F(Thumbnailer, ReplacesAnOutputFileThatIsThere)
     WriteBytes(Out() / "thumbnail.png", Bytes{'o', 'l', 'd'});
     const Png png = Thumbnail(Picture("picture.ota", EncodeOta(RandomPicture(8, 8))).string(), 16);
     EXPECT_EQ(png.width, 16);
+}
+
+// A thumbnail service makes the output file itself and reads the thumbnail
+// back through the descriptor it kept.
+TEST_F(Thumbnailer, FillsAnEmptyOutputFileInPlace)
+{
+    const fs::path output = Out() / "placeholder.png";
+    WriteBytes(output, {});
+    const int kept = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(kept, 0);
+    const Outcome outcome =
+        Run({"-s", "64", Picture("picture.ota", EncodeOta(RandomPicture(30, 10))).string(), output.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    Bytes seen(1 << 16);
+    const ssize_t got = ::read(kept, seen.data(), seen.size());
+    ::close(kept);
+    ASSERT_GT(got, 0);
+    seen.resize(static_cast<std::size_t>(got));
+    EXPECT_EQ(seen, ReadBytes(output));
+    EXPECT_EQ(ReadPng(output).width, 60);
+}
+
+TEST_F(Thumbnailer, OnAFullDiskLeavesNothingWritten)
+{
+    const fs::path disk = Out() / "disk";
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    WriteBytes(disk / "placeholder.png", {});
+    {
+        // All the room but a page or so: a part of the thumbnail fits.
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(512, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    fs::resize_file(disk / "filler", fs::file_size(disk / "filler") - 6000);
+    const std::string picture = Picture("picture.ota", EncodeOta(RandomPicture(255, 255))).string();
+    for (const fs::path& output : {disk / "new.png", disk / "placeholder.png"}) {
+        SCOPED_TRACE(output);
+        const Outcome outcome = Run({"-s", "256", picture, output.string()});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "monoframe-thumbnailer: " + output.string() + ": No space left on device\n");
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(disk))
+        left.push_back(entry.path().filename().string() + " " + std::to_string(entry.file_size()));
+    std::ranges::sort(left);
+    EXPECT_EQ(left, (std::vector<std::string>{"filler " + std::to_string(fs::file_size(disk / "filler")),
+                                              "placeholder.png 0"}));
+    EXPECT_EQ(::umount(disk.c_str()), 0);
 }
 
 TEST_F(Thumbnailer, GivesNoThumbnailOfWhatIsNoPicture)

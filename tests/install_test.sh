@@ -17,7 +17,7 @@ for program in "$@"; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
 share=$prefix/share
-for file in applications/monoframe.desktop mime/packages/monoframe.xml metainfo/org.example.monoframe.metainfo.xml \
+for file in applications/monoframe.desktop mime/packages/monoframe.xml thumbnailers/monoframe.thumbnailer metainfo/org.example.monoframe.metainfo.xml \
             man/man1/monoframe.1 man/man1/monoframe-convert.1 \
             icons/hicolor/{16x16,32x32,48x48}/{apps/monoframe,mimetypes/image-x-ota}.png \
             icons/hicolor/scalable/{apps/monoframe,mimetypes/image-x-ota}.svg; do
@@ -25,6 +25,8 @@ for file in applications/monoframe.desktop mime/packages/monoframe.xml metainfo/
 done
 
 grep -qx 'Exec=monoframe %f' "$share/applications/monoframe.desktop" || fail "the installed entry does not start monoframe from the PATH"
+grep -qx 'Exec=monoframe-thumbnailer -s %s %i %o' "$share/thumbnailers/monoframe.thumbnailer" ||
+  fail "the installed thumbnailer entry does not run monoframe-thumbnailer from the PATH"
 desktop-file-validate "$share/applications/monoframe.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --pedantic "$share/metainfo/org.example.monoframe.metainfo.xml" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"

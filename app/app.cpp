@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr const char* kToolkitOpenGlVariable = "GDK_GL";
+bool toolkitOpenGlOptedOut = false;
+
 std::vector<std::string>& CommandLineBytes()
 {
     static std::vector<std::string> arguments;
@@ -57,6 +60,20 @@ void KeepCommandLineBytes(int argc, char** argv)
     CommandLineBytes().assign(argv + 1, argv + argc);
 }
 
+void OptOutOfToolkitOpenGl()
+{
+    if (std::getenv(kToolkitOpenGlVariable))
+        return;
+    toolkitOpenGlOptedOut = setenv(kToolkitOpenGlVariable, "disable", 1) == 0;
+}
+
+void ForgetToolkitOpenGlOptOut()
+{
+    if (toolkitOpenGlOptedOut)
+        unsetenv(kToolkitOpenGlVariable);
+    toolkitOpenGlOptedOut = false;
+}
+
 CApp::CApp()
 {
     SetAppName(FromCore(kAppName));
@@ -64,6 +81,7 @@ CApp::CApp()
 
 bool CApp::OnInit()
 {
+    ForgetToolkitOpenGlOptOut();
     RegisterFileType();
     CMainDlg dlg;
     OpenCommandLineFile(dlg, ArgumentsAfterProgramName(argv.GetArguments()));

@@ -23,6 +23,17 @@ public:
 // non-ASCII file name).
 void KeepCommandLineBytes(int argc, char** argv);
 
+// The program draws nothing with OpenGL, yet GTK loads a whole OpenGL stack
+// when it opens the display wherever the X server offers one (tens of
+// milliseconds and of MiB). Unless the user's environment already says what
+// GTK is to do (GDK_GL is set, to anything), GDK_GL=disable is set for this
+// process: call before the toolkit starts.
+void OptOutOfToolkitOpenGl();
+
+// Takes out the GDK_GL that OptOutOfToolkitOpenGl set, once the toolkit has
+// read it, so that nothing started from the program inherits it.
+void ForgetToolkitOpenGlOptOut();
+
 // Start-up's steps between building the main window object and running it:
 // makes it the application's main window and opens the file that the command
 // line names, before any window exists.

@@ -6,7 +6,34 @@
 #include <optional>
 #include <string_view>
 
+#ifndef MONOFRAME_VERSION
+#error "MONOFRAME_VERSION must come from the build"
+#endif
+
 namespace {
+
+constexpr std::string_view kHelp =
+    R"(Usage: monoframe [FILE]
+Show a one-bit phone picture, from an OTA bitmap or a BMP file, in a window,
+and save it converted to the other kind. The first byte of FILE decides its
+kind, not its name; pictures are at most 255x255 pixels.
+
+At every start the program registers itself, for the user who runs it, as the
+opener of .ota files. Other arguments that begin with '-' are desktop switches:
+some of them keep FILE closed, the rest are ignored.
+
+      --help     display this help and exit
+      --version  output version information and exit
+
+Keys in the window: Ctrl+O Open, Ctrl+S Save To, Alt+Enter Properties,
+F1 About, Ctrl+plus and Ctrl+minus zoom, Ctrl+0 natural size, Escape or Enter
+end the program. See monoframe(1) for more.
+)";
+
+constexpr std::string_view kVersion = "monoframe (Monoframe) " MONOFRAME_VERSION R"(
+Copyright (C) 2026 the authors
+Free to use, copy and share.
+)";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -64,4 +91,20 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
     if (info.m_nShellCommand == CCommandLineInfo::FileNew && !info.m_strFileName.empty())
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
     return info;
+}
+
+std::optional<InformationRequest> FindInformationRequest(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--help")
+            return InformationRequest::Help;
+        if (argument == "--version")
+            return InformationRequest::Version;
+    }
+    return std::nullopt;
+}
+
+std::string_view InformationText(InformationRequest request)
+{
+    return request == InformationRequest::Help ? kHelp : kVersion;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the command line asks of start-up. An argument that begins with '-' is
@@ -17,3 +19,11 @@ struct CCommandLineInfo {
 
 // `arguments` are those after the program name.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
+
+// `--help` and `--version`, spelt exactly so, ask for the program's help or
+// version text instead of a window; the first of them decides.
+enum class InformationRequest { Help, Version };
+std::optional<InformationRequest> FindInformationRequest(const std::vector<std::string>& arguments);
+
+// The text printed for a request, ending in a line feed.
+std::string_view InformationText(InformationRequest request);

@@ -22,16 +22,40 @@ add_custom_target(monoframe_desktop_files ALL DEPENDS ${desktop_share}/applicati
 install(DIRECTORY ${desktop_share}/ DESTINATION ${CMAKE_INSTALL_DATADIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/res/org.example.monoframe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/res/monoframe.1 ${PROJECT_SOURCE_DIR}/res/monoframe-convert.1
+
+# The man pages and the changelog are installed compressed, as Debian's policy
+# has it (gzip -9n: the most compression, and no name or time in the header,
+# so the same input gives the same bytes).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
+set(compressed_files)
+foreach(source ${PROJECT_SOURCE_DIR}/res/monoframe.1 ${PROJECT_SOURCE_DIR}/res/monoframe-convert.1
+               ${CMAKE_BINARY_DIR}/package/changelog)
+  get_filename_component(name ${source} NAME)
+  set(compressed ${CMAKE_BINARY_DIR}/package/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND gzip -9n -c ${source} > ${compressed}
+    DEPENDS ${source})
+  list(APPEND compressed_files ${compressed})
+endforeach()
+add_custom_target(monoframe_compressed_files ALL DEPENDS ${compressed_files})
+install(FILES ${CMAKE_BINARY_DIR}/package/monoframe.1.gz ${CMAKE_BINARY_DIR}/package/monoframe-convert.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# A deliberate choice that lintian would report, with the reason beside it.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME monoframe)
 
 set(CPACK_PACKAGE_NAME monoframe)
 set(CPACK_PACKAGE_VENDOR "The Monoframe developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Monoframe developers <monoframe@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "view one-bit phone pictures and convert them between OTA and BMP")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Monoframe opens the small one-bit pictures that mobile phones exchange in text messages, from an OTA bitmap (.ota) or a BMP file, shows it, and saves it converted to the other kind. monoframe-convert does the same without a window.")
+# Debian's control file takes the lines as they are: each under 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION "Monoframe opens the small one-bit pictures that mobile phones exchange in
+text messages, from an OTA bitmap (.ota) or a BMP file, shows it, and saves
+it converted to the other kind. monoframe-convert does the same without a
+window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

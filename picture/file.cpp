@@ -33,20 +33,35 @@ std::optional<CFileException> CFile::OpenDescriptor(const std::string& path, int
     return std::nullopt;
 }
 
-std::optional<CFileException> CFile::OpenForReading(const std::string& path)
+std::optional<CFileException> CFile::OpenRegularFileLocked(const std::string& path, int lock)
 {
-    if (auto error = OpenDescriptor(path, O_RDONLY, 0))
+    if (auto error = OpenDescriptor(path, O_RDONLY | O_NONBLOCK, 0)) {
+        // A socket, or a device without its unit, cannot be opened at all.
+        if (error->m_lOsError == ENXIO)
+            error->m_cause = CFileException::notRegularFile;
         return error;
+    }
     struct stat status {};
     std::optional<CFileException> error = GetStatus(status);
     if (!error && S_ISDIR(status.st_mode))
         error = CFileException(CFileException::accessDenied, EISDIR, m_strFileName);
-    if (!error && CurrentSystemCalls().flock(m_hFile, LOCK_EX | LOCK_NB) != 0)
-        error = errno == EWOULDBLOCK ? CFileException(CFileException::sharingViolation, errno, m_strFileName)
-                                     : LastError();
+    if (!error && !S_ISREG(status.st_mode))
+        error = CFileException(CFileException::notRegularFile, 0, m_strFileName);
+    if (!error && CurrentSystemCalls().flock(m_hFile, lock | LOCK_NB) != 0)
+        error = LastError();
     if (error)
         Abort();
     return error;
+}
+
+std::optional<CFileException> CFile::OpenForReading(const std::string& path)
+{
+    return OpenRegularFileLocked(path, LOCK_SH);
+}
+
+std::optional<CFileException> CFile::OpenForReplacing(const std::string& path)
+{
+    return OpenRegularFileLocked(path, LOCK_EX);
 }
 
 std::optional<CFileException> CFile::OpenForWriting(const std::string& path)

@@ -28,10 +28,15 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    // Opens an existing file for reading with exclusive access: a non-blocking
-    // exclusive flock, so a file that another process holds locked is refused
-    // (sharingViolation), as is a folder (accessDenied).
+    // Opens an existing regular file for reading under a shared flock, so that
+    // readers never refuse each other while a file that a save holds is
+    // refused (sharingViolation). Opening never blocks: a folder is refused
+    // (accessDenied), as is anything else that is no regular file, such as a
+    // pipe, a socket or a device (notRegularFile).
     std::optional<CFileException> OpenForReading(const std::string& path);
+    // The same with an exclusive flock, for a file about to be replaced: a
+    // file that anyone reads or saves is refused.
+    std::optional<CFileException> OpenForReplacing(const std::string& path);
     // Opens an existing file for writing in place, neither creating nor
     // emptying it (for devices and pipes).
     std::optional<CFileException> OpenForWriting(const std::string& path);
@@ -63,6 +68,7 @@ public:
 
 private:
     std::optional<CFileException> OpenDescriptor(const std::string& path, int flags, mode_t mode);
+    std::optional<CFileException> OpenRegularFileLocked(const std::string& path, int lock);
     CFileException LastError() const;
 
     int m_hFile = -1;

@@ -36,17 +36,9 @@ std::string FullPath(const std::string& path)
     return full.empty() ? "/" : full;
 }
 
-static std::size_t CodePointCount(std::string_view utf8)
-{
-    std::size_t count = 0;
-    for (const char c : utf8)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
 bool IsPathTooLong(const std::string& path)
 {
-    return CodePointCount(path) >= kMaxPath || CodePointCount(FullPath(path)) >= kMaxPath;
+    return path.size() >= PATH_MAX || FullPath(path).size() >= PATH_MAX;
 }
 
 std::string FollowSymbolicLinks(const std::string& path)

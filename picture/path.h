@@ -1,16 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
-
-// Paths of this many characters (Unicode code points) or more are refused.
-inline constexpr std::size_t kMaxPath = 260;
 
 // The absolute form of `path`, with ".", ".." and repeated slashes resolved
 // by the text alone, as it names the file in messages.
 std::string FullPath(const std::string& path);
 
-// True when the path, or its full form, has kMaxPath characters or more.
+// True when the path, or its full form, does not fit the system's limit
+// (PATH_MAX bytes with the terminating zero). Such a path is refused, never
+// shortened; a name part over NAME_MAX is left to the system to refuse.
 bool IsPathTooLong(const std::string& path);
 
 // The file that `path` finally names once every symbolic link at its end is

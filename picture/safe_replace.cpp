@@ -30,7 +30,8 @@ std::optional<CFileException> FlushFolder(const std::string& folder)
 namespace {
 
 // A name beside `target` for the new file while it is written: a dot, the
-// target's name (shortened to fit a file name) and a random suffix.
+// target's name (shortened so that the name and the whole path fit the
+// system's limits) and a random suffix.
 std::string TemporaryPathBeside(const std::string& target)
 {
     static constexpr std::string_view kSuffixChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -39,7 +40,9 @@ std::string TemporaryPathBeside(const std::string& target)
 
     const std::size_t slash = target.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t nameLength = std::min(target.size() - nameStart, std::size_t{NAME_MAX} - kSuffixLength - 2);
+    const std::size_t added = 2 + kSuffixLength;  // the two dots and the suffix
+    const std::size_t pathRoom = PATH_MAX - 1 > nameStart + added ? PATH_MAX - 1 - nameStart - added : 0;
+    std::size_t nameLength = std::min({target.size() - nameStart, std::size_t{NAME_MAX} - added, pathRoom});
     while (nameLength > 0 && (static_cast<unsigned char>(target[nameStart + nameLength]) & 0xC0) == 0x80)
         --nameLength;  // do not cut a character in two
 
@@ -139,7 +142,7 @@ std::optional<Failure> ReplaceFileSafely(const std::string& path, std::span<cons
         return WriteInPlace(target, bytes);  // a device or a pipe has no content to lose
 
     CFile existing;
-    if (auto error = existing.OpenForReading(target))
+    if (auto error = existing.OpenForReplacing(target))
         return FailedCreating(std::move(*error));
     if (auto error = existing.GetStatus(status))
         return FailedCreating(std::move(*error));

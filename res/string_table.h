@@ -15,6 +15,10 @@ struct FilterPair {
     std::string_view pattern;
 };
 
+// The titles of the file dialogs.
+inline constexpr std::string_view kOpenTitle = "Open";
+inline constexpr std::string_view kSaveAsTitle = "Save As";
+
 inline constexpr FilterPair kOpenFilters[] = {
     {"All Formats", "*.bmp;*.ota"},
     {"Bitmap Files (*.bmp)", "*.bmp"},
@@ -31,6 +35,9 @@ inline constexpr FilterPair kSaveAsBmpFilters[] = {
     {"Bitmap File (*.bmp)", "*.bmp"},
     {"All Files", "*.*"},
 };
+
+// The picture view's accessible name: the picture's width, height and zoom.
+inline constexpr std::string_view kPictureAccessibleName = "Picture, %dx%d pixels, zoom %dx";
 
 inline constexpr std::string_view kPropertiesCaption = "Image Properties";
 

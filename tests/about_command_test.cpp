@@ -3,6 +3,8 @@
 #include "about_dlg.h"
 #include "resource.h"
 
+#include <wx/uiaction.h>
+
 namespace {
 
 struct ShownAbout {
@@ -34,6 +36,27 @@ TEST_F(MainWindowTest, AboutOpensTheAboutBoxModallyOverTheMainWindow)
     EXPECT_EQ(shown.times, 1);
     EXPECT_EQ(shown.parent, m_dlg.get());
     EXPECT_TRUE(m_dlg->IsShown());
+}
+
+TEST_F(MainWindowTest, F1OpensTheAboutBoxWhereverTheFocusIs)
+{
+    ShowWindow();
+    m_dlg->Raise();
+    wxUIActionSimulator keyboard;
+    keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    wxWindow* focusTargets[] = {&m_dlg->View(), &m_dlg->ToolBar(), m_dlg.get()};
+    for (wxWindow* target : focusTargets) {
+        target->SetFocus();
+        ShownAbout shown;
+        wxTEST_DIALOG(
+            {
+                keyboard.Char(WXK_F1);
+                WaitFor([&] { return shown.times > 0; });
+            },
+            ExpectAbout(shown));
+        EXPECT_EQ(shown.times, 1) << target->GetName();
+        EXPECT_EQ(shown.parent, m_dlg.get());
+    }
 }
 
 }  // namespace

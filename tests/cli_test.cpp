@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -88,6 +91,34 @@ TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
     EXPECT_FALSE(fs::exists(Work() / "missing.ota"));
 }
 
+TEST_F(Converter, NamesTheFileAndTheSystemsReasonWhenItCannotOpenIt)
+{
+    ASSERT_EQ(::mkfifo((Work() / "pipe.ota").c_str(), 0600), 0);  // no writer: opening it to read would wait
+    fs::create_directory(Work() / "folder.ota");
+    const int holder = ::open((Work() / "logo.bmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);  // as a save holds it
+    const std::string longName(300, 'n');
+    const struct {
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {"missing.ota", "missing.ota: cannot open file: No such file or directory"},
+        {"folder.ota", "folder.ota: cannot open file: Is a directory"},
+        {"pipe.ota", "pipe.ota: cannot open file: not a regular file"},
+        {"/dev/null", "/dev/null: cannot open file: not a regular file"},
+        {"logo.bmp", "logo.bmp: cannot open file: locked by another program"},
+        {"black-ends.ota/x", "black-ends.ota/x: cannot open file: Not a directory"},
+        {longName, longName + ": cannot open file: File name too long"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run({c.file});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.err, "monoframe-convert: " + c.line + "\n");
+    }
+    ::close(holder);
+    EXPECT_EQ(Run({"--info", "logo.bmp"}).status, 0) << "the lock was the reason";
+}
+
 TEST_F(Converter, ReplacesAnExistingFileOnlyWithForce)
 {
     const Bytes old{'o', 'l', 'd'};
@@ -151,6 +182,9 @@ TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
             EXPECT_EQ(run.out, c.out) << label;
         }
     }
+    // Standard input may be a pipe, though a pipe named as FILE is refused.
+    EXPECT_EQ(CommandOutput("cat '" + (Work() / "black-ends.ota").string() + "' | " + MONOFRAME_CONVERT + " - -o -"),
+              blackEndsBmp);
     const Outcome empty = Run({"-"});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.out, "");

@@ -52,4 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"/p/a.ota"}, FileOpen, "/p/a.ota"},
         CommandLineCase{{"-", "a.ota"}, FileOpen, "a.ota"}));
 
+TEST(InformationRequest, OnlyTheExactLongOptionsAskForIt)
+{
+    using enum InformationRequest;
+    const std::vector<std::pair<std::vector<std::string>, std::optional<InformationRequest>>> cases{
+        {{"--help"}, Help},
+        {{"--version"}, Version},
+        {{"a.ota", "--version", "--help"}, Version},
+        {{"/p", "--help", "a.ota"}, Help},
+        {{}, std::nullopt},
+        {{"a.ota"}, std::nullopt},
+        {{"-help", "/help", "--HELP", "--hel", "--help=x", "-h", "-V", "--ver", "/version"}, std::nullopt},
+    };
+    for (const auto& [arguments, request] : cases)
+        EXPECT_EQ(FindInformationRequest(arguments), request) << testing::PrintToString(arguments);
+}
+
+
 }  // namespace

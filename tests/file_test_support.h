@@ -70,6 +70,43 @@ private:
     std::filesystem::path m_previous;
 };
 
+// A file whose full path has exactly `length` bytes, below `root` in folders
+// named with two-byte characters, so that bytes and characters differ. The
+// folders' path always fits the system's limit; the file's may not, so it is
+// made and removed from within its folder.
+class DeepFile {
+public:
+    DeepFile(const std::string& root, std::size_t length, const Bytes& contents) : m_folder(root)
+    {
+        std::string part;
+        for (int i = 0; i < 100; ++i)
+            part += "\xC3\xA9";
+        constexpr std::size_t kShortestName = 20;
+        while (m_folder.size() + 1 + part.size() + 1 + kShortestName < length)
+            m_folder += "/" + part;
+        std::filesystem::create_directories(m_folder);
+        m_name = std::string(length - m_folder.size() - 1, 'n');
+        ScopedCurrentFolder inFolder(m_folder);
+        std::ofstream(m_name, std::ios::binary).write(reinterpret_cast<const char*>(contents.data()),
+                                                      static_cast<std::streamsize>(contents.size()));
+    }
+    ~DeepFile()
+    {
+        ScopedCurrentFolder inFolder(m_folder);
+        std::filesystem::remove(m_name);
+    }
+    DeepFile(const DeepFile&) = delete;
+    DeepFile& operator=(const DeepFile&) = delete;
+
+    const std::string& Folder() const { return m_folder; }
+    const std::string& Name() const { return m_name; }
+    std::string Path() const { return m_folder + "/" + m_name; }
+
+private:
+    std::string m_folder;
+    std::string m_name;
+};
+
 inline Bytes ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -12,10 +12,13 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Checks the real file dialog's configuration and cancels it.
 struct ShownFileDialog {
+    wxString title;
     wxString wildcard;
     int filterIndex = -1;
     long style = 0;
@@ -29,7 +32,8 @@ public:
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
-        *m_shown = {dialog->GetWildcard(), dialog->GetFilterIndex(), dialog->GetWindowStyle(), dialog->GetParent()};
+        *m_shown = {dialog->GetMessage(), dialog->GetWildcard(), dialog->GetFilterIndex(), dialog->GetWindowStyle(),
+                    dialog->GetParent()};
         return wxID_CANCEL;
     }
 
@@ -37,10 +41,11 @@ private:
     ShownFileDialog* m_shown;
 };
 
-const wxString kOpenWildcard = "All Formats|*.bmp;*.ota|Bitmap Files (*.bmp)|*.bmp|SMS Bitmap Files (*.ota)|*.ota|"
-                               "All Files|*.*";
-const wxString kOtaWildcard = "SMS Bitmap File (*.ota)|*.ota|All Files|*.*";
-const wxString kBmpWildcard = "Bitmap File (*.bmp)|*.bmp|All Files|*.*";
+// The toolkit's patterns are case-sensitive, and its "*.*" needs a dot.
+const wxString kOpenWildcard = "All Formats|*.[bB][mM][pP];*.[oO][tT][aA]|Bitmap Files (*.bmp)|*.[bB][mM][pP]|"
+                               "SMS Bitmap Files (*.ota)|*.[oO][tT][aA]|All Files|*";
+const wxString kOtaWildcard = "SMS Bitmap File (*.ota)|*.[oO][tT][aA]|All Files|*";
+const wxString kBmpWildcard = "Bitmap File (*.bmp)|*.[bB][mM][pP]|All Files|*";
 
 void ExpectPlainBox(const ShownBox& box, const std::string& message, wxWindow* owner)
 {
@@ -176,6 +181,7 @@ TEST_F(MainWindowTest, RealFileDialogsOfferTheirFiltersAndCancelChangesNothing)
 
     ShownFileDialog open;
     wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectFileDialog(open));
+    EXPECT_EQ(open.title, "Open");
     EXPECT_EQ(open.wildcard, kOpenWildcard);
     EXPECT_EQ(open.filterIndex, 0);
     EXPECT_TRUE(open.style & wxFD_OPEN);
@@ -184,6 +190,7 @@ TEST_F(MainWindowTest, RealFileDialogsOfferTheirFiltersAndCancelChangesNothing)
 
     ShownFileDialog save;
     wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectFileDialog(save));
+    EXPECT_EQ(save.title, "Save As");
     EXPECT_EQ(save.wildcard, kOtaWildcard);
     EXPECT_EQ(save.filterIndex, 0);
     EXPECT_TRUE(save.style & wxFD_SAVE);
@@ -202,7 +209,9 @@ TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
     const std::string empty = WriteFile("empty.bmp", {});
     const std::string zeroWidth = WriteFile("zero.bmp", {0, 0, 10, 1, 0xff});
     const std::string folder = m_folder.string();
-    const std::string tooLong = WriteOta(LongFolder() + "/logo.ota", PatternPicture(8, 8));
+    const std::string tooLong = (m_folder / LongFolder() / "logo.ota").string();
+    const std::string fifo = (m_folder / "pipe.ota").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it to read would wait for ever
     const struct {
         std::string path;
         std::string message;
@@ -210,6 +219,7 @@ TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
         {missing, FormatWithPath(kCannotOpenFile, missing)},
         {folder, FormatWithPath(kCannotOpenFile, folder)},
         {tooLong, FormatWithPath(kCannotOpenFile, tooLong)},
+        {fifo, FormatWithPath(kCannotOpenFile, fifo)},
         {empty, FormatWithPath(kUnrecognizedFormat, empty)},
         {zeroWidth, FormatWithPath(kErrorReadingFile, zeroWidth)},
     };
@@ -471,6 +481,73 @@ TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
     }
 }
 
+// --- zoom -----------------------------------------------------------------
+
+void SendCommand(CMainDlg& dlg, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(&dlg);
+    dlg.HandleWindowEvent(command);
+}
+
+// The zoom steps between 1 and the largest whole factor that fits the view,
+// is lowered to fit a picture opened later, and changes nothing that the
+// picture's commands see.
+TEST_F(MainWindowTest, ZoomStepsWithinWhatFitsAndOnlyChangesTheView)
+{
+    const CBitmap logo = PatternPicture(72, 14);
+    m_dlg->OpenFile(WriteOta("logo.ota", logo));
+    ShowWindow();
+    CBitmapView& view = m_dlg->View();
+    const wxSize client = view.GetClientSize();
+    const int largest = std::min(client.x / 72, client.y / 14);
+    ASSERT_GE(largest, 4);
+    EXPECT_EQ(view.Zoom(), 1);
+    EXPECT_EQ(view.LargestZoom(), largest);
+
+    for (int step = 2; step <= largest + 2; ++step) {
+        SendCommand(*m_dlg, ID_ZOOM_IN);
+        EXPECT_EQ(view.Zoom(), std::min(step, largest));
+    }
+    SendCommand(*m_dlg, ID_ZOOM_OUT);
+    EXPECT_EQ(view.Zoom(), largest - 1);
+    SendCommand(*m_dlg, ID_ZOOM_RESET);
+    EXPECT_EQ(view.Zoom(), 1);
+    SendCommand(*m_dlg, ID_ZOOM_OUT);
+    EXPECT_EQ(view.Zoom(), 1);
+
+    // Properties and Save To know nothing of the zoom.
+    for (int i = 0; i < 3; ++i)
+        SendCommand(*m_dlg, ID_ZOOM_IN);
+    ASSERT_EQ(view.Zoom(), 4);
+    ShownBox properties;
+    wxTEST_DIALOG(ClickTool(ID_PROPERTIES), ExpectBox(properties));
+    EXPECT_EQ(properties.message, "Dimension: 72x14\nSize: 130 bytes");
+    const std::string saved = (m_folder / "saved.bmp").string();
+    m_chooser->answers = {wxString::FromUTF8(saved)};
+    ClickTool(ID_SAVE_TO);
+    EXPECT_EQ(ReadFile(saved), EncodeBmp(logo));
+
+    // Kept for a picture it fits, lowered for one it does not (200 pixels
+    // wide fit 3 times), and kept through a failed open.
+    ASSERT_LT(client.x / 200, 4);
+    const wxSize opened[] = {{20, 20}, {200, 10}, {255, 255}};
+    int zoom = 4;
+    for (const wxSize& o : opened) {
+        m_dlg->OpenFile(WriteOta("next.ota", PatternPicture(o.x, o.y)));
+        zoom = std::max(1, std::min({zoom, client.x / o.x, client.y / o.y}));
+        EXPECT_EQ(view.Zoom(), zoom) << o.x << "x" << o.y;
+    }
+    EXPECT_EQ(zoom, 1);
+    m_dlg->OpenFile(WriteOta("small.ota", PatternPicture(8, 8)));
+    for (int i = 0; i < 2; ++i)
+        SendCommand(*m_dlg, ID_ZOOM_IN);
+    ShownBox failure;
+    wxTEST_DIALOG(m_dlg->OpenFile((m_folder / "missing.ota").string()), ExpectBox(failure));
+    m_dlg->OpenFile(WriteOta("small.ota", PatternPicture(8, 8)));
+    EXPECT_EQ(view.Zoom(), 3);
+}
+
 // Runs the window modally, does `end` from inside its loop and returns how the
 // loop ended; a window still open after five seconds ends with -1.
 int RunUntil(CMainDlg& dlg, std::function<void()> end)
@@ -510,6 +587,28 @@ TEST_F(MainWindowTest, EscapeEnterAndTheCloseBoxEndTheWindowAtOnce)
                   c.result)
             << c.name;
     }
+}
+
+// Alt+Enter is Properties, not the Enter that ends the program.
+TEST_F(MainWindowTest, AltEnterShowsPropertiesAndLeavesTheWindowOpen)
+{
+    m_dlg->OpenFile(WriteOta("in.ota", PatternPicture(72, 14)));
+    ASSERT_TRUE(m_dlg->CreateMainWindow());
+    wxUIActionSimulator keyboard;
+    ShownBox box;
+    int result = 0;
+    wxTEST_DIALOG(result = RunUntil(*m_dlg,
+                                    [&] {
+                                        keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                                        m_dlg->View().SetFocus();
+                                        keyboard.Char(WXK_RETURN, wxMOD_ALT);
+                                        WaitFor([&] { return !box.caption.empty(); });
+                                        keyboard.Char(WXK_ESCAPE);
+                                    }),
+                  ExpectBox(box));
+    EXPECT_EQ(box.message, "Dimension: 72x14\nSize: 130 bytes");
+    EXPECT_EQ(box.caption, "Image Properties");
+    EXPECT_EQ(result, wxID_CANCEL) << "Escape, not Enter, ended the window";
 }
 
 }  // namespace

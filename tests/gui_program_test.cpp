@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -95,11 +96,14 @@ std::optional<Geometry> MainWindowGeometry()
     return found == 4 && g.width > 100 ? std::optional(g) : std::nullopt;
 }
 
+// Changes to the test's environment for the program: a variable set to a
+// value, or taken out.
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
 // The program, started with `arguments`, ended when the test ends.
 class Program {
 public:
-    // `locale` is the LC_ALL the program runs in; empty keeps the test's own.
-    explicit Program(const std::vector<std::string>& arguments, const std::string& locale = {})
+    explicit Program(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {})
     {
         const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR");
         const std::string binary = std::string(buildDir ? buildDir : ".") + "/app/monoframe";
@@ -108,11 +112,14 @@ public:
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         std::vector<std::string> environment;
-        for (char** variable = environ; *variable; ++variable)
-            if (locale.empty() || !std::string_view(*variable).starts_with("LC_ALL="))
-                environment.emplace_back(*variable);
-        if (!locale.empty())
-            environment.push_back("LC_ALL=" + locale);
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string_view entry(*variable);
+            if (!changes.contains(std::string(entry.substr(0, entry.find('=')))))
+                environment.emplace_back(entry);
+        }
+        for (const auto& [name, value] : changes)
+            if (value)
+                environment.push_back(name + "=" + *value);
         std::vector<char*> envp;
         for (std::string& variable : environment)
             envp.push_back(variable.data());
@@ -129,6 +136,7 @@ public:
     }
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
 
     // The exit status, once the program has ended within `timeout`.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
@@ -230,36 +238,46 @@ CBitmap Checkerboard(int width, int height)
 // toolkit would decode those bytes wrongly, the program must not.
 class CommandLinePictureTest : public ProgramTest, public testing::WithParamInterface<const char*> {};
 
+// Whether the screen shows `picture` centred in the view, each pixel a
+// `zoom` x `zoom` block of black or white, framed by the view's own
+// button-face colour; says what is wrong in `mismatch` otherwise.
+bool ShowsPicture(const Screenshot& shot, const Geometry& window, const CBitmap& picture, int zoom,
+                  std::string& mismatch)
+{
+    const Rgb face = shot.At(window.x, window.y);
+    const int viewHeight = ViewHeight(shot, window);
+    const int left = window.x + window.width / 2 - picture.Width() * zoom / 2;
+    const int top = window.y + viewHeight / 2 - picture.Height() * zoom / 2;
+    for (int y = -1; y <= picture.Height() * zoom; ++y)
+        for (int x = -1; x <= picture.Width() * zoom; ++x) {
+            const int px = x / zoom, py = y / zoom;
+            const bool inside = x >= 0 && y >= 0 && px < picture.Width() && py < picture.Height();
+            const Rgb expected = !inside ? face : picture.IsBlack(px, py) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+            if (shot.At(left + x, top + y) != expected) {
+                mismatch = "at zoom " + std::to_string(zoom) + ", screen pixel (" + std::to_string(x) + ", " +
+                           std::to_string(y) + ") of the picture is wrong";
+                return false;
+            }
+        }
+    // The view paints its own button-face colour, not the dialog's.
+    const Rgb dialog = shot.At(window.x, window.y + window.height - 2);
+    if (face == dialog || face == Rgb{255, 255, 255}) {
+        mismatch = "the view's background is not the button face";
+        return false;
+    }
+    return viewHeight > window.height / 2 && viewHeight < window.height;
+}
+
 TEST_P(CommandLinePictureTest, IsDrawnCentredOnTheButtonFace)
 {
     const CBitmap picture = Checkerboard(75, 15);
-    Program program({WriteOta(picture, "caller gr\u00fcppe \u00e9t\u00e9.ota")}, GetParam());
+    Program program({WriteOta(picture, "caller gr\u00fcppe \u00e9t\u00e9.ota")}, {{"LC_ALL", GetParam()}});
     ASSERT_TRUE(program.Started());
 
     std::string mismatch = "the window never appeared";
-    const bool shown = WaitForScreen(Shot(), [&](const Screenshot& shot, const Geometry& window) {
-        const Rgb face = shot.At(window.x, window.y);
-        const int viewHeight = ViewHeight(shot, window);
-        const int left = window.x + window.width / 2 - picture.Width() / 2;
-        const int top = window.y + viewHeight / 2 - picture.Height() / 2;
-        for (int y = -1; y <= picture.Height(); ++y)
-            for (int x = -1; x <= picture.Width(); ++x) {
-                const bool inside = x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height();
-                const Rgb expected = !inside ? face : picture.IsBlack(x, y) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
-                if (shot.At(left + x, top + y) != expected) {
-                    mismatch = "picture pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") wrong";
-                    return false;
-                }
-            }
-        // The view paints its own button-face colour, not the dialog's.
-        const Rgb dialog = shot.At(window.x, window.y + window.height - 2);
-        if (face == dialog || face == Rgb{255, 255, 255}) {
-            mismatch = "the view's background is not the button face";
-            return false;
-        }
-        return viewHeight > window.height / 2 && viewHeight < window.height;
-    });
-    EXPECT_TRUE(shown) << mismatch;
+    EXPECT_TRUE(WaitForScreen(Shot(), [&](const Screenshot& shot, const Geometry& window) {
+        return ShowsPicture(shot, window, picture, 1, mismatch);
+    })) << mismatch;
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CommandLinePictureTest, testing::Values("C", "C.UTF-8"));
@@ -304,5 +322,129 @@ TEST_F(ProgramTest, EscapeAndEnterEndTheProgramWithStatusZero)
         EXPECT_EQ(program.WaitForExit(5s), std::optional(0)) << key;
     }
 }
+
+// The user's keys and wheel, each followed by the zoom it leads to; each
+// picture pixel is then a square block of screen pixels, centred.
+TEST_F(ProgramTest, KeysAndCtrlWheelZoomThePictureWithCrispPixels)
+{
+    const CBitmap picture = Checkerboard(72, 14);
+    Program program({WriteOta(picture)});
+    ASSERT_TRUE(program.Started());
+    std::string mismatch = "the window never appeared";
+    std::optional<Geometry> window;
+    ASSERT_TRUE(WaitForScreen(Shot(), [&](const Screenshot& shot, const Geometry& g) {
+        window = g;
+        return ShowsPicture(shot, g, picture, 1, mismatch);
+    })) << mismatch;
+    // Without a window manager the keyboard follows the pointer.
+    CommandOutput("xdotool mousemove " + std::to_string(window->x + window->width / 2) + " " +
+                  std::to_string(window->y + 20));
+
+    const struct {
+        const char* input;
+        int zoom;
+    } steps[] = {
+        {"key ctrl+plus ctrl+plus ctrl+plus", 4},
+        {"key ctrl+minus", 3},
+        {"key ctrl+0", 1},
+        {"keydown ctrl click 4 click 4 keyup ctrl", 3},
+        {"click 4 click 4", 3},  // the wheel alone does not zoom
+        {"keydown ctrl click 5 keyup ctrl", 2},
+        {"key ctrl+equal ctrl+KP_Add", 4},
+        {"key ctrl+KP_Subtract", 3},
+    };
+    for (const auto& step : steps) {
+        CommandOutput(std::string("xdotool ") + step.input);
+        mismatch = "nothing on the screen";
+        EXPECT_TRUE(WaitForScreen(Shot(), [&](const Screenshot& shot, const Geometry& g) {
+            return ShowsPicture(shot, g, picture, step.zoom, mismatch);
+        })) << step.input << ": " << mismatch;
+    }
+}
+
+// The program keeps GTK from loading OpenGL for itself alone: what it starts
+// (here the mail link's opener) gets the user's environment, with GDK_GL as
+// the user had it or not at all.
+class OpenGlOptOutTest : public ProgramTest, public testing::WithParamInterface<std::optional<std::string>> {};
+
+bool MapsOpenGl(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/libGL") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The middle of the blue address in the About box, in screen pixels.
+std::optional<std::pair<int, int>> ContactLink(const Screenshot& shot)
+{
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) == Rgb{0, 0, 255})
+                sumX += x, sumY += y, ++count;
+    if (count < 20)
+        return std::nullopt;
+    return std::pair{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
+TEST_P(OpenGlOptOutTest, OpenGlIsNotLoadedUnlessTheUserChoseAndChildrenInheritTheUsersChoice)
+{
+    const std::optional<std::string>& userChoice = GetParam();
+    // A mail program of the user's, which writes down its environment.
+    const std::filesystem::path opener = m_folder / "mail-opener";
+    const std::filesystem::path seen = m_folder / "mail-environment";
+    std::ofstream(opener) << "#!/bin/sh\nenv > '" << seen.string() << ".part' && mv '" << seen.string() << ".part' '"
+                          << seen.string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(m_folder / "data/applications");
+    std::filesystem::create_directories(m_folder / "config");
+    std::ofstream(m_folder / "data/applications/mail.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Mail\nExec=" << opener.string()
+        << " %u\nMimeType=x-scheme-handler/mailto;\n";
+    std::ofstream(m_folder / "config/mimeapps.list") << "[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n";
+
+    Program program({WriteOta(Checkerboard(8, 8))}, {{"GDK_GL", userChoice}});
+    ASSERT_TRUE(program.Started());
+    std::optional<Geometry> window;
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (!(window = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(MapsOpenGl(program.Pid()), userChoice.has_value());
+
+    CommandOutput("xdotool mousemove " + std::to_string(window->x + 10) + " " + std::to_string(window->y + 10) +
+                  " sleep 0.2 key F1");
+    std::optional<std::pair<int, int>> link;
+    ASSERT_TRUE(WaitForScreen(Shot(), [&](const Screenshot& shot, const Geometry&) {
+        return (link = ContactLink(shot)).has_value();
+    })) << "F1 showed no About box with its address";
+    CommandOutput("xdotool mousemove " + std::to_string(link->first) + " " + std::to_string(link->second) +
+                  " sleep 0.2 click 1");
+    const auto opened = std::chrono::steady_clock::now() + 10s;
+    while (!std::filesystem::exists(seen) && std::chrono::steady_clock::now() < opened)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(std::filesystem::exists(seen)) << "the mail link's opener did not start";
+    std::ifstream environment(seen);
+    std::optional<std::string> inherited;
+    bool sawAddress = false;
+    for (std::string line; std::getline(environment, line);) {
+        if (line.starts_with("GDK_GL="))
+            inherited = line.substr(7);
+        sawAddress = sawAddress || line.starts_with("XDG_CONFIG_HOME=");
+    }
+    EXPECT_TRUE(sawAddress) << "the opener did not get the program's environment";
+    EXPECT_EQ(inherited, userChoice);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserChoices, OpenGlOptOutTest,
+                         testing::Values(std::nullopt, std::optional<std::string>("always"),
+                                         std::optional<std::string>("")),
+                         [](const testing::TestParamInfo<std::optional<std::string>>& param) {
+                             return !param.param ? std::string("Unset")
+                                    : param.param->empty() ? std::string("SetEmpty")
+                                                           : *param.param;
+                         });
 
 }  // namespace

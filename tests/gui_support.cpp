@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -121,13 +122,23 @@ void MainWindowTest::ClickTool(int id)
     wxCommandEvent click(wxEVT_TOOL, id);
     click.SetEventObject(&m_dlg->ToolBar());
     m_dlg->ToolBar().HandleWindowEvent(click);
+    // The window runs the command once the click has been handled.
+    wxTheApp->ProcessPendingEvents();
 }
 
 std::string MainWindowTest::LongFolder() const
 {
-    const std::string name = std::string(250, 'd');
-    std::filesystem::create_directories(m_folder / name);
-    return name;
+    constexpr std::size_t kPart = 250;
+    const std::size_t length = PATH_MAX - 5;  // of the folder's full path
+    std::string relative;
+    std::size_t full = m_folder.string().size();
+    while (full + 1 + kPart < length) {
+        relative += (relative.empty() ? "" : "/") + std::string(kPart, 'd');
+        full += 1 + kPart;
+    }
+    relative += (relative.empty() ? "" : "/") + std::string(length - full - 1, 'd');
+    std::filesystem::create_directories(m_folder / relative);
+    return relative;
 }
 
 std::string MainWindowTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const

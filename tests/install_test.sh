@@ -17,8 +17,9 @@ for program in "$@"; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
 share=$prefix/share
-for file in applications/monoframe.desktop mime/packages/monoframe.xml thumbnailers/monoframe.thumbnailer metainfo/org.example.monoframe.metainfo.xml \
-            man/man1/monoframe.1 man/man1/monoframe-convert.1 \
+for file in applications/monoframe.desktop mime/packages/monoframe.xml thumbnailers/monoframe.thumbnailer \
+            metainfo/org.example.monoframe.metainfo.xml \
+            man/man1/monoframe.1.gz man/man1/monoframe-convert.1.gz doc/monoframe/changelog.gz doc/monoframe/copyright \
             icons/hicolor/{16x16,32x32,48x48}/{apps/monoframe,mimetypes/image-x-ota}.png \
             icons/hicolor/scalable/{apps/monoframe,mimetypes/image-x-ota}.svg; do
   [ -s "$share/$file" ] || fail "share/$file is not installed"
@@ -30,9 +31,20 @@ grep -qx 'Exec=monoframe-thumbnailer -s %s %i %o' "$share/thumbnailers/monoframe
 desktop-file-validate "$share/applications/monoframe.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --pedantic "$share/metainfo/org.example.monoframe.metainfo.xml" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
-for page in "$share"/man/man1/*.1; do
-  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 > /dev/null)
-  [ -z "$warnings" ] || fail "$page: $warnings"
+# The man pages read well in a narrow and a usual terminal: no warning from
+# groff, and no hyphenation break (the hyphen U+2010 at a line's end) other
+# than inside a plain word, never in a path or a command name.
+for page in "$share"/man/man1/*.1.gz; do
+  for width in 60 80; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=$width man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 > /dev/null)
+    [ -z "$warnings" ] || fail "$page at $width columns: $warnings"
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=$width man -E UTF-8 -l "$page" 2> /dev/null)
+    [ -n "$text" ] || fail "$page at $width columns: nothing rendered"
+    broken=$(sed 's/\xe2\x80\x90$/<hyphen>/' <<< "$text" | awk '
+      previous != "" { word = previous $1; if (word !~ /^[A-Za-z\047]+[][,.;:)]*$/) print NR - 1 ": " word }
+      { previous = ($NF ~ /<hyphen>$/) ? substr($NF, 1, length($NF) - 8) : "" }')
+    [ -z "$broken" ] || fail "$page at $width columns breaks a path or a name: $broken"
+  done
 done
 
 # The installed type is the desktop's once its database is built.

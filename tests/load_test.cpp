@@ -2,6 +2,7 @@
 // replacing the same output at once while a reader watches it.
 #include "bmp_writer.h"
 #include "file_test_support.h"
+#include "open_picture.h"
 #include "ota.h"
 #include "register_file_type.h"
 #include "sample_files.h"
@@ -37,8 +38,10 @@ fs::path Converter()
     return fs::path(build ? build : ".") / "cli" / "monoframe-convert";
 }
 
-// Starts the converter with `arguments`, its standard error going to `errors`.
-pid_t StartConverter(const std::vector<std::string>& arguments, const fs::path& errors)
+// Starts the converter with `arguments`, its standard error going to `errors`
+// and its standard output to `output`.
+pid_t StartConverter(const std::vector<std::string>& arguments, const fs::path& errors,
+                     const fs::path& output = "/dev/null")
 {
     const std::string program = Converter().string();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -47,6 +50,7 @@ pid_t StartConverter(const std::vector<std::string>& arguments, const fs::path& 
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -118,6 +122,32 @@ TEST_F(ConverterLoad, ConvertsTenThousandFilesInOneRun)
         std::printf("converter load: %d files converted in one run in %.2f s\n", converted, took.count());
 }
 
+TEST_F(ConverterLoad, TwoHundredReadersOfOneFileAtOnceAreNeverRefused)
+{
+    constexpr int kReaders = 200;
+    constexpr int kRounds = 3;
+    const fs::path picture = m_folder / "big.ota";
+    WriteFile(picture, EncodeOta(SamplePicture(255, 255)));
+    int refused = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<pid_t> readers;
+        for (int i = 0; i < kReaders; ++i)
+            readers.push_back(StartConverter({"--info", picture.string()}, m_folder / ("err" + std::to_string(i)),
+                                             m_folder / ("out" + std::to_string(i))));
+        for (int i = 0; i < kReaders; ++i) {
+            const int status = WaitForExit(readers[static_cast<std::size_t>(i)]);
+            const std::string index = std::to_string(i);
+            refused += status != 0;
+            EXPECT_EQ(status, 0) << ReadText(m_folder / ("err" + index));
+            EXPECT_EQ(ReadText(m_folder / ("out" + index)), "Dimension: 255x255\nSize: 8133 bytes\n");
+        }
+    }
+    EXPECT_EQ(refused, 0);
+    if (!HasFailure())
+        std::printf("parallel readers: %d rounds of %d converters reading one file at once, %d refused\n", kRounds,
+                    kReaders, refused);
+}
+
 TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
 {
     constexpr int kRounds = 150;
@@ -131,18 +161,35 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
     WriteFile(second, EncodeBmp(secondPicture));
     const Bytes firstOta = EncodeOta(firstPicture);
     const Bytes secondOta = EncodeOta(secondPicture);
+    // A converter may find the output held by the other, or being read, and refuse it clearly.
     const std::string refusal = "monoframe-convert: " + output.string() + ": cannot create file: locked by another program\n";
 
-    // A reader watches the output the whole time: whenever it is there it is
-    // one of the two complete files, never a mix or a part.
+    // Two readers watch the output the whole time: whenever it is there it is
+    // one of the two complete files, never a mix or a part. One reads it
+    // plainly; the other opens it as the programs do, under a shared lock,
+    // and may find it held by a save, which then is refused.
     std::atomic<bool> done = false;
-    std::atomic<int> torn = 0, reads = 0;
+    std::atomic<int> torn = 0, reads = 0, opened = 0, heldBySave = 0;
     std::thread reader([&] {
         while (!done) {
             const Bytes seen = ReadAll(output);
             if (!seen.empty() && seen != firstOta && seen != secondOta)
                 ++torn;
             ++reads;
+        }
+    });
+    std::thread picturesReader([&] {
+        while (!done) {
+            const LoadOutcome outcome = LoadPicture(output.string());
+            if (outcome.Succeeded()) {
+                torn += outcome.picture != firstPicture && outcome.picture != secondPicture;
+                ++opened;
+            } else if (outcome.failure->systemError &&
+                       outcome.failure->systemError->m_cause == CFileException::sharingViolation) {
+                ++heldBySave;
+            } else {
+                torn += outcome.failure->systemError->m_cause != CFileException::fileNotFound;
+            }
         }
     });
 
@@ -152,7 +199,6 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
         const pid_t b = StartConverter({"--force", "-o", output.string(), second.string()}, m_folder / "b.txt");
         const int statusA = WaitForExit(a);
         const int statusB = WaitForExit(b);
-        // A converter may find the output held by the other and refuse it clearly.
         for (auto [status, errors] : {std::pair{statusA, m_folder / "a.txt"}, {statusB, m_folder / "b.txt"}}) {
             const std::string text = ReadText(errors);
             EXPECT_TRUE((status == 0 && text.empty()) || (status == 1 && text.find(refusal) != std::string::npos))
@@ -165,10 +211,13 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
     }
     done = true;
     reader.join();
+    picturesReader.join();
     EXPECT_EQ(torn, 0);
+    EXPECT_GT(opened, 0);
     if (!HasFailure())
-        std::printf("concurrent converters: %d rounds, both saved in %d, %d reads of the output, %d torn\n",
-                    kRounds, bothSaved, reads.load(), torn.load());
+        std::printf("concurrent converters: %d rounds, both saved in %d, %d plain reads of the output and %d opens "
+                    "(%d refused while a save held it), %d torn\n",
+                    kRounds, bothSaved, reads.load(), opened.load(), heldBySave.load(), torn.load());
 }
 
 // Every file below `root` by its path under `root`, with its content.

@@ -11,10 +11,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <optional>
 
@@ -139,10 +143,15 @@ TEST(OpenFile, RefusesWhatCannotBeOpened)
         EXPECT_EQ(LoadPicture(c.path).failure, FileFailure(Failure::Stage::Opening, c.cause, c.error, c.path)) << c.path;
 }
 
-TEST(OpenFile, RefusesAFileThatAnotherHolderHasLocked)
+TEST(OpenFile, SharesAFileWithOtherReadersButRefusesOneThatASaveHolds)
 {
     ScratchFolder folder;
     const std::string path = folder.Write("locked.ota", EncodeOta(kPicture));
+    const int reader = open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(reader, LOCK_SH | LOCK_NB), 0);
+    EXPECT_EQ(LoadPicture(path).picture, kPicture);
+    close(reader);
+
     const int holder = open(path.c_str(), O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
 
@@ -157,46 +166,59 @@ TEST(OpenFile, RefusesAFileThatAnotherHolderHasLocked)
     close(after);
 }
 
-// A file whose full path has exactly `length` characters, most of them
-// two-byte ones, so that bytes and characters differ.
-std::string FileWithFullPathLength(const ScratchFolder& folder, std::size_t length)
-{
-    const std::size_t nameLength = 100;  // of 'é', 200 bytes
-    const std::size_t subfolderLength = length - folder.Path().size() - 2 - nameLength;
-    const std::string subfolder = folder / std::string(subfolderLength, 'd');
-    std::filesystem::create_directory(subfolder);
-    std::string name;
-    for (std::size_t i = 0; i < nameLength; ++i)
-        name += "\xC3\xA9";
-    const std::string path = subfolder + "/" + name;
-    std::filesystem::copy_file(folder.Write("source.ota", EncodeOta(kPicture)), path);
-    return path;
-}
-
-TEST(OpenFile, RefusesPathsOf260CharactersOrMoreAlsoInFullForm)
+TEST(OpenFile, RefusesPathsThatDoNotFitTheSystemsLimitAlsoInFullForm)
 {
     struct Case {
-        std::size_t fullLength;
+        std::size_t fullLength;  // in bytes
         bool relative;
         bool opens;
     };
-    for (const Case c : {Case{259, false, true}, Case{260, false, false}, Case{259, true, true},
-                         Case{260, true, false}}) {
+    for (const Case c : {Case{260, false, true}, Case{300, true, true}, Case{PATH_MAX - 1, false, true},
+                         Case{PATH_MAX, false, false}, Case{PATH_MAX - 1, true, true}, Case{PATH_MAX, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.fullLength << (c.relative ? " relative" : " absolute"));
         ScratchFolder folder;
-        const std::string full = FileWithFullPathLength(folder, c.fullLength);
-        const std::size_t slash = full.rfind('/');
-        ScopedCurrentFolder inFolder(c.relative ? full.substr(0, slash) : ".");
-        const std::string path = c.relative ? full.substr(slash + 1) : full;
+        const DeepFile file(folder.Path(), c.fullLength, EncodeOta(kPicture));
+        ScopedCurrentFolder inFolder(c.relative ? file.Folder() : ".");
+        const std::string path = c.relative ? file.Name() : file.Path();
+        ASSERT_EQ(FullPath(path).size(), c.fullLength);
 
         const LoadOutcome outcome = LoadPicture(path);
 
-        SCOPED_TRACE(testing::Message() << c.fullLength << (c.relative ? " relative" : " absolute"));
         if (c.opens) {
-            EXPECT_TRUE(outcome.Succeeded());
+            EXPECT_EQ(outcome.picture, kPicture);
         } else {
+            // The system would open the relative one: the rule is ours.
             EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Opening, CFileException::badPath, ENAMETOOLONG, path));
         }
     }
+    // A name part longer than a file name can be gets the system's own error.
+    ScratchFolder folder;
+    const std::string longName = folder / std::string(NAME_MAX + 1, 'n');
+    EXPECT_EQ(LoadPicture(longName).failure,
+              FileFailure(Failure::Stage::Opening, CFileException::badPath, ENAMETOOLONG, longName));
+}
+
+TEST(OpenFile, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    ScratchFolder folder;
+    const std::string fifo = folder / "pipe.ota";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it to read would wait for ever
+    const std::string socketPath = folder / "socket.ota";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    for (const std::string& path : {fifo, socketPath, std::string("/dev/zero"), std::string("/dev/null")}) {
+        const std::size_t descriptorsBefore = OpenDescriptorCount();
+        const LoadOutcome outcome = LoadPicture(path);
+        const int error = path == socketPath ? ENXIO : 0;  // a socket cannot be opened at all
+        EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Opening, CFileException::notRegularFile, error, path))
+            << path;
+        EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+    }
+    close(listener);
 }
 
 // Lets `readsBeforeFailing` reads through, then fails every read with `error`.
@@ -346,9 +368,10 @@ TEST(OpenFile, ReadsNoMoreThanThePictureCanNeed)
         EXPECT_EQ(counter.Total(), kMaxBmpFileSize);
     }
     {
-        // An endless file whose width byte is 0: the header is all that is read.
+        // An endless input whose width byte is 0: the header is all that is read.
+        EndlessPipe input({0, 0});
         ReadCounter counter;
-        const LoadOutcome outcome = LoadPicture("/dev/zero");
+        const LoadOutcome outcome = LoadPictureFromDescriptor(input.ReadEnd(), "-");
         EXPECT_EQ(outcome.failure, (Failure{Failure::Stage::Decoding, OtaError::ZeroSize, std::nullopt}));
         EXPECT_EQ(counter.Total(), kOtaHeaderSize);
     }

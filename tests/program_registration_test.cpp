@@ -56,4 +56,40 @@ TEST(ProgramStart, RegistersTheProgramBeforeItsWindowIsBuilt)
     fs::remove_all(root);
 }
 
+// GNU's two options print and end without a display, a window or a
+// registration; a full standard output is a failure.
+TEST(ProgramStart, HelpAndVersionPrintAndEndWithoutWindowOrRegistration)
+{
+    char pattern[] = "/tmp/monoframe-info-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const std::string program = "env -u DISPLAY XDG_DATA_HOME='" + (root / "data").string() + "' XDG_CONFIG_HOME='" +
+                                (root / "config").string() + "' timeout 20 '" + MONOFRAME_PROGRAM + "' ";
+    const struct {
+        std::string arguments;
+        std::string firstLine;
+    } cases[] = {
+        {"--help", "Usage: monoframe [FILE]"},
+        {"--version", "monoframe (Monoframe) 1.0.0.1"},
+        {"picture.ota --version /p", "monoframe (Monoframe) 1.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        const std::string output =
+            CommandOutput(program + c.arguments + " 2>&1; echo \"status $?\"");
+        EXPECT_EQ(output.substr(0, output.find('\n')), c.firstLine) << c.arguments;
+        EXPECT_TRUE(output.ends_with("\nstatus 0")) << output;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), 79u) << line;
+        EXPECT_EQ(CommandOutput(program + c.arguments + " 2>&1 >/dev/full; echo $?"),
+                  "monoframe: write error on standard output\n1");
+    }
+    EXPECT_NE(CommandOutput(program + "--help").find("\n      --help     display this help and exit\n"
+                                                      "      --version  output version information and exit\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "data"));
+    EXPECT_FALSE(fs::exists(root / "config"));
+    fs::remove_all(root);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -132,9 +133,16 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
     ScratchFolder folder;
     const std::string old = folder.Write("old.ota", kOldFile);
     std::filesystem::create_directory(folder / "folder.ota");
-    const std::string longName = std::string(259 - folder.Path().size() - 1, 'n');
-    ASSERT_EQ(SavePicture(kPicture, folder / longName, kOta), std::nullopt);  // 259 characters are allowed
-    std::filesystem::remove(folder / longName);
+    {
+        // The longest path that fits is saved, its new file beside it under a shorter name.
+        const DeepFile longest(folder / "deep", PATH_MAX - 1, kOldFile);
+        ASSERT_EQ(SavePicture(kPicture, longest.Path(), kOta), std::nullopt);
+        ScopedCurrentFolder inFolder(longest.Folder());
+        EXPECT_EQ(ReadAll(longest.Name()), PictureFileBytes(kPicture, kOta));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+    }
+    std::filesystem::remove_all(folder / "deep");
+    const std::string tooLong = folder / std::string(PATH_MAX - folder.Path().size() - 1, 'n');
 
     const struct {
         std::string path;
@@ -147,7 +155,8 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
         {folder / "folder.ota/", CFileException::badPath, EISDIR},
         {folder / "new.ota/", CFileException::badPath, EISDIR},
         {std::string(), CFileException::badPath, ENOENT},
-        {folder / (longName + "x"), CFileException::badPath, ENAMETOOLONG},
+        {tooLong, CFileException::badPath, ENAMETOOLONG},
+        {folder / std::string(NAME_MAX + 1, 'n'), CFileException::badPath, ENAMETOOLONG},
     };
     for (const auto& c : cases) {
         const auto failure = SavePicture(kPicture, c.path, kOta);
@@ -157,11 +166,14 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
         EXPECT_EQ(failure->systemError->m_cause, c.cause) << c.path;
         EXPECT_EQ(failure->systemError->m_lOsError, c.error) << c.path;
     }
-    const int holder = open(old.c_str(), O_RDONLY);
-    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(SavePicture(kPicture, old, kOta),
-              Failed(Failure::Stage::Creating, CFileException::sharingViolation, EWOULDBLOCK, old));
-    close(holder);
+    // A file that another save holds, or that someone reads, is not replaced.
+    for (const int lock : {LOCK_EX, LOCK_SH}) {
+        const int holder = open(old.c_str(), O_RDONLY);
+        ASSERT_EQ(flock(holder, lock | LOCK_NB), 0);
+        EXPECT_EQ(SavePicture(kPicture, old, kOta),
+                  Failed(Failure::Stage::Creating, CFileException::sharingViolation, EWOULDBLOCK, old));
+        close(holder);
+    }
 
     EXPECT_EQ(ReadAll(old), kOldFile);
     EXPECT_TRUE(std::filesystem::is_empty(folder / "folder.ota"));
@@ -324,7 +336,7 @@ TEST(SaveFile, HoldsTheLockOnTheOldFileWhileWriting)
     SystemCalls calls = RealSystemCalls();
     calls.write = [&, real = calls.write](int fd, const void* bytes, std::size_t count) {
         const int other = open(old.c_str(), O_RDONLY);
-        lockResult = flock(other, LOCK_EX | LOCK_NB);
+        lockResult = flock(other, LOCK_SH | LOCK_NB);  // as a reader would
         lockError = errno;
         close(other);
         return real(fd, bytes, count);

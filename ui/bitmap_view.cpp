@@ -1,5 +1,6 @@
 #include "bitmap_view.h"
 
+#include "accessible_name.h"
 #include "resource.h"
 #include "string_table.h"
 #include "text.h"
@@ -12,16 +13,18 @@
 
 namespace {
 
-// The picture's pixels within `width` x `height`, black and white.
-wxBitmap ScreenBitmap(const CBitmap& picture, int width, int height)
+// The picture's pixels in black and white, each a `zoom` x `zoom` square.
+// (The toolkit's nearest-pixel scaling rounds its step down, which makes some
+// squares one pixel narrower at zooms that do not divide 65536.)
+wxBitmap ScreenBitmap(const CBitmap& picture, int zoom)
 {
-    const int w = std::min(width, picture.Width());
-    const int h = std::min(height, picture.Height());
+    const int w = picture.Width() * zoom;
+    const int h = picture.Height() * zoom;
     wxImage image(w, h, false);
     unsigned char* rgb = image.GetData();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const unsigned char level = picture.IsBlack(x, y) ? 0 : 255;
+            const unsigned char level = picture.IsBlack(x / zoom, y / zoom) ? 0 : 255;
             std::fill_n(rgb, 3, level);
             rgb += 3;
         }
@@ -36,20 +39,54 @@ bool CBitmapView::Create(wxWindow* parent)
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CBitmapView::OnPaint, this);
+    Bind(wxEVT_MOUSEWHEEL, &CBitmapView::OnMouseWheel, this);
     return true;
 }
 
 void CBitmapView::SetBitmap(const CBitmap* pBitmap)
 {
     m_pBitmap = pBitmap;
-    if (pBitmap && pBitmap->HasPicture()) {
+    if (ShowsPicture()) {
         m_nWidth = pBitmap->Width();
         m_nHeight = pBitmap->Height();
     }
+    m_nZoom = std::min(m_nZoom, LargestZoom());
+    RebuildScreenBitmap();
     if (GetHandle()) {
         Refresh();
         Update();
     }
+}
+
+int CBitmapView::LargestZoom() const
+{
+    if (!ShowsPicture())
+        return 1;
+    const wxSize size = GetClientSize();
+    return std::max(1, std::min(size.x / m_nWidth, size.y / m_nHeight));
+}
+
+void CBitmapView::SetZoom(int zoom)
+{
+    zoom = std::clamp(zoom, 1, LargestZoom());
+    if (zoom == m_nZoom)
+        return;
+    m_nZoom = zoom;
+    RebuildScreenBitmap();
+    Refresh();
+}
+
+void CBitmapView::RebuildScreenBitmap()
+{
+    m_screenBitmap = ShowsPicture() ? ScreenBitmap(*m_pBitmap, m_nZoom) : wxBitmap();
+}
+
+void CBitmapView::NameForAssistiveTechnology(const wxString& shown)
+{
+    if (shown == m_accessibleName)
+        return;
+    m_accessibleName = shown;
+    SetAccessibleName(*this, shown);
 }
 
 void CBitmapView::OnPaint(wxPaintEvent&)
@@ -58,9 +95,11 @@ void CBitmapView::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
-    if (m_pBitmap && m_pBitmap->HasPicture()) {
-        dc.DrawBitmap(ScreenBitmap(*m_pBitmap, m_nWidth, m_nHeight), size.x / 2 - m_nWidth / 2,
-                      size.y / 2 - m_nHeight / 2);
+    if (ShowsPicture() && m_screenBitmap.IsOk()) {
+        dc.DrawBitmap(m_screenBitmap, size.x / 2 - m_screenBitmap.GetWidth() / 2,
+                      size.y / 2 - m_screenBitmap.GetHeight() / 2);
+        NameForAssistiveTechnology(
+            wxString::Format(FromCore(kPictureAccessibleName), m_nWidth, m_nHeight, m_nZoom));
     } else {
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetTextForeground(*wxBLACK);
@@ -68,7 +107,20 @@ void CBitmapView::OnPaint(wxPaintEvent&)
         const wxString hint = FromCore(LoadStringResource(IDS_HINT));
         const wxSize text = dc.GetTextExtent(hint);
         dc.DrawText(hint, size.x / 2 - text.x / 2, size.y / 2 - text.y / 2);
+        NameForAssistiveTechnology(hint);
     }
     if (m_paintObserver)
         m_paintObserver();
+}
+
+void CBitmapView::OnMouseWheel(wxMouseEvent& event)
+{
+    if (!event.ControlDown() || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) {
+        event.Skip();
+        return;
+    }
+    m_nWheelRotation += event.GetWheelRotation();
+    const int steps = m_nWheelRotation / event.GetWheelDelta();
+    m_nWheelRotation -= steps * event.GetWheelDelta();
+    SetZoom(m_nZoom + steps);
 }

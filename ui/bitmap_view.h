@@ -2,21 +2,26 @@
 
 #include "bitmap.h"
 
+#include <wx/bitmap.h>
 #include <wx/window.h>
 
 #include <functional>
 
-// Shows the main window's picture at its natural size, centred on the
-// button-face colour, or a one-line hint while there is no picture. It borrows
-// the picture; whether there is one is decided afresh at every paint, while
-// the size is read only by SetBitmap.
+// Shows the main window's picture centred on the button-face colour, each
+// picture pixel a square of Zoom() x Zoom() screen pixels (1 at first), or a
+// one-line hint while there is no picture. It borrows the picture; whether
+// there is one is decided afresh at every paint, while its pixels are read
+// only by SetBitmap. Ctrl with the mouse wheel changes the zoom; the window's
+// keys reach it through ZoomIn, ZoomOut and ResetZoom. Each paint also names
+// what it shows for assistive technology.
 class CBitmapView : public wxWindow {
 public:
     CBitmapView() = default;
     bool Create(wxWindow* parent);
 
-    // Takes the picture to show (or null), reads its size when it has one and,
-    // when the window exists, repaints the whole view before returning.
+    // Takes the picture to show (or null), reads it when it has one, lowers
+    // the zoom to what fits it and, when the window exists, repaints the whole
+    // view before returning.
     void SetBitmap(const CBitmap* pBitmap);
 
     // Called after every paint.
@@ -25,11 +30,33 @@ public:
     int PictureWidth() const { return m_nWidth; }
     int PictureHeight() const { return m_nHeight; }
 
+    // A whole number from 1 to LargestZoom().
+    int Zoom() const { return m_nZoom; }
+    // The largest zoom at which the picture fits the view; 1 when even its
+    // natural size does not, or when there is no picture.
+    int LargestZoom() const;
+    void ZoomIn() { SetZoom(m_nZoom + 1); }
+    void ZoomOut() { SetZoom(m_nZoom - 1); }
+    void ResetZoom() { SetZoom(1); }
+
 private:
+    bool ShowsPicture() const { return m_pBitmap && m_pBitmap->HasPicture(); }
+    // Clamps `zoom` to what fits, and rebuilds and repaints when it changed.
+    void SetZoom(int zoom);
+    void RebuildScreenBitmap();
+    // Tells assistive technology what the view now shows.
+    void NameForAssistiveTechnology(const wxString& shown);
     void OnPaint(wxPaintEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
 
     const CBitmap* m_pBitmap = nullptr;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    int m_nZoom = 1;
+    // The picture at the zoom, as it reaches the screen.
+    wxBitmap m_screenBitmap;
+    wxString m_accessibleName;
+    // Wheel rotation not yet turned into a zoom step (touchpads send small steps).
+    int m_nWheelRotation = 0;
     std::function<void()> m_paintObserver;
 };

@@ -5,6 +5,10 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace {
 
 std::optional<wxString> RunFileDialog(wxFileDialog& dialog)
@@ -19,7 +23,7 @@ class CFileDialogChooser final : public IFileChooser {
 public:
     std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters) override
     {
-        wxFileDialog dialog(owner, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, WildcardOf(filters),
+        wxFileDialog dialog(owner, FromCore(kOpenTitle), wxEmptyString, wxEmptyString, WildcardOf(filters),
                             wxFD_OPEN);
         return RunFileDialog(dialog);
     }
@@ -28,11 +32,42 @@ public:
                                              const wxString& initialPath) override
     {
         const wxFileName initial(initialPath);
-        wxFileDialog dialog(owner, wxFileSelectorPromptStr, initial.GetPath(), initial.GetFullName(),
+        wxFileDialog dialog(owner, FromCore(kSaveAsTitle), initial.GetPath(), initial.GetFullName(),
                             WildcardOf(filters), wxFD_SAVE);
         return RunFileDialog(dialog);
     }
 };
+
+// GTK matches patterns case-sensitively and takes "*.*" for names with a dot:
+// each letter becomes a bracket of both cases, and "*.*" the "*" of all files.
+wxString ToolkitPattern(std::string_view pattern)
+{
+    if (pattern == "*.*")
+        return "*";
+    wxString result;
+    for (const char c : pattern) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalpha(byte))
+            result << '[' << static_cast<char>(std::tolower(byte)) << static_cast<char>(std::toupper(byte)) << ']';
+        else
+            result << c;
+    }
+    return result;
+}
+
+// Each of a filter's ';'-separated patterns for the toolkit.
+wxString ToolkitPatterns(std::string_view patterns)
+{
+    wxString result;
+    for (size_t start = 0; start <= patterns.size();) {
+        const size_t end = std::min(patterns.find(';', start), patterns.size());
+        if (!result.empty())
+            result << ';';
+        result << ToolkitPattern(patterns.substr(start, end - start));
+        start = end + 1;
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -47,7 +82,7 @@ wxString WildcardOf(std::span<const FilterPair> filters)
     for (const FilterPair& filter : filters) {
         if (!wildcard.empty())
             wildcard += '|';
-        wildcard += FromCore(filter.description) + '|' + FromCore(filter.pattern);
+        wildcard += FromCore(filter.description) + '|' + ToolkitPatterns(filter.pattern);
     }
     return wildcard;
 }

@@ -31,5 +31,7 @@ public:
 // The toolkit's file dialog.
 std::unique_ptr<IFileChooser> MakeFileDialogChooser();
 
-// "description|pattern|..." as the toolkit's file dialog takes filters.
+// "description|pattern|..." as the toolkit's file dialog takes filters, the
+// patterns made to match as on the platform the filters come from: in any case,
+// and "*.*" every name.
 wxString WildcardOf(std::span<const FilterPair> filters);

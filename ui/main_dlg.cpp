@@ -42,11 +42,26 @@ constexpr std::array<ToolEntry, 6> kToolEntries{{
     {ID_ABOUT, 4},
 }};
 
+// Alt+Enter is the desktop's key for properties. Ctrl+plus comes with Shift
+// where plus is a shifted key, and as Ctrl+= on many keyboards; the keypad's
+// keys count too.
 wxAcceleratorTable Accelerators()
 {
     wxAcceleratorEntry entries[] = {
         {wxACCEL_CTRL, 'O', ID_OPEN},
         {wxACCEL_CTRL, 'S', ID_SAVE_TO},
+        {wxACCEL_ALT, WXK_RETURN, ID_PROPERTIES},
+        {wxACCEL_ALT, WXK_NUMPAD_ENTER, ID_PROPERTIES},
+        {wxACCEL_NORMAL, WXK_F1, ID_ABOUT},
+        {wxACCEL_CTRL, '+', ID_ZOOM_IN},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, '+', ID_ZOOM_IN},
+        {wxACCEL_CTRL, '=', ID_ZOOM_IN},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, '=', ID_ZOOM_IN},
+        {wxACCEL_CTRL, WXK_NUMPAD_ADD, ID_ZOOM_IN},
+        {wxACCEL_CTRL, '-', ID_ZOOM_OUT},
+        {wxACCEL_CTRL, WXK_NUMPAD_SUBTRACT, ID_ZOOM_OUT},
+        {wxACCEL_CTRL, '0', ID_ZOOM_RESET},
+        {wxACCEL_CTRL, WXK_NUMPAD0, ID_ZOOM_RESET},
     };
     return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
 }
@@ -108,6 +123,7 @@ bool CMainDlg::CreateMainWindow()
     SetAcceleratorTable(m_hAccel);
     DragAcceptFiles(true);
     Bind(wxEVT_TOOL, &CMainDlg::OnToolbarCommand, this, kFirstCommandId, kLastCommandId);
+    Bind(wxEVT_MENU, &CMainDlg::OnZoomCommand, this, kFirstZoomCommandId, kLastZoomCommandId);
     Bind(wxEVT_DROP_FILES, &CMainDlg::OnDropFiles, this);
     Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
     m_wndView.SetBitmap(&m_bitmap);
@@ -128,8 +144,10 @@ bool CMainDlg::CreateToolBar()
             continue;
         }
         const wxRect cell(entry.image * kToolImageSide, 0, kToolImageSide, kToolImageSide);
-        m_wndToolBar.AddTool(entry.command, wxEmptyString, wxBitmap(strip.GetSubImage(cell)),
-                             FromCore(LoadStringResource(entry.command)));
+        // The label is not shown (the toolbar shows images only); it is the
+        // button's accessible name.
+        const wxString tooltip = FromCore(LoadStringResource(entry.command));
+        m_wndToolBar.AddTool(entry.command, tooltip, wxBitmap(strip.GetSubImage(cell)), tooltip);
     }
     return m_wndToolBar.Realize();
 }
@@ -180,9 +198,18 @@ wxWindow* CMainDlg::BoxOwner()
     return GetHandle() ? this : nullptr;
 }
 
+// The command runs once the event that asked for it has been handled, so that
+// the box it may open does not run its loop inside that event: the
+// accessibility bridge hands over a button's action inside its own message
+// dispatch, and answers no further message while that dispatch lasts.
 void CMainDlg::OnToolbarCommand(wxCommandEvent& event)
 {
-    switch (event.GetId()) {
+    CallAfter(&CMainDlg::RunCommand, event.GetId());
+}
+
+void CMainDlg::RunCommand(int id)
+{
+    switch (id) {
     case ID_OPEN:
         OnOpen();
         break;
@@ -197,6 +224,23 @@ void CMainDlg::OnToolbarCommand(wxCommandEvent& event)
         dlg.ShowModal();
         break;
     }
+    default:
+        break;
+    }
+}
+
+void CMainDlg::OnZoomCommand(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_ZOOM_IN:
+        m_wndView.ZoomIn();
+        break;
+    case ID_ZOOM_OUT:
+        m_wndView.ZoomOut();
+        break;
+    case ID_ZOOM_RESET:
+        m_wndView.ResetZoom();
+        break;
     default:
         break;
     }
@@ -253,7 +297,8 @@ void CMainDlg::OnDropFiles(wxDropFilesEvent& event)
         OpenChosenFile(event.GetFiles()[0]);
 }
 
-// Escape and Enter end the program at once, wherever the focus is.
+// Escape and Enter end the program at once, wherever the focus is; Alt+Enter
+// goes on to the accelerators (Properties).
 void CMainDlg::OnCharHook(wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {
@@ -262,6 +307,10 @@ void CMainDlg::OnCharHook(wxKeyEvent& event)
         break;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
+        if (event.GetModifiers() == wxMOD_ALT) {
+            event.Skip();
+            break;
+        }
         EndModal(wxID_OK);
         break;
     default:

@@ -48,6 +48,8 @@ private:
     void LayOutChildren();
 
     void OnToolbarCommand(wxCommandEvent& event);
+    void RunCommand(int id);
+    void OnZoomCommand(wxCommandEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnOpen();

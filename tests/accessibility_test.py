@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""The real program as assistive technology sees it: a client of the
+accessibility bus (pyatspi) finds the toolbar's four buttons by name, reads
+what the picture view shows, presses Properties through its action and reads
+the box, and opens the file dialogs to see their titles and what they list.
+
+Usage: accessibility_test.py PROGRAM
+Runs in a session with its own D-Bus session bus and X server, where the
+toolkit's bridge starts the accessibility bus (at-spi-bus-launcher)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import warnings
+
+import pyatspi
+
+# pyatspi calls deprecated functions of its own library.
+warnings.simplefilter("ignore", DeprecationWarning)
+
+PROGRAM = os.path.abspath(sys.argv.pop(1))
+BUTTONS = ["Open (Ctrl+O)", "Save To... (Ctrl+S)", "Properties", "About..."]
+
+
+def wait_for(find, what, timeout=15.0):
+    """What `find` returns once it returns something, within `timeout` seconds."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            found = find()
+        except Exception:  # objects come and go while windows open and close
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    raise AssertionError(f"no {what} within {timeout} s")
+
+
+def descendants(node, depth=0):
+    yield node
+    if depth < 40:
+        for child in node:
+            if child is not None:
+                yield from descendants(child, depth + 1)
+
+
+def find(node, role, name=None):
+    return [n for n in descendants(node) if n.getRole() == role and (name is None or n.name == name)]
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    assert "click" in names, f"{node.name!r} offers {names}"
+    action.doAction(names.index("click"))
+
+
+def write_ota(path, width, height):
+    with open(path, "wb") as out:
+        out.write(bytes([0, width, height, 1]) + bytes((width * height + 7) // 8))
+
+
+class AccessibilityTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="monoframe-a11y-")
+        root = self.folder.name
+        self.pictures = os.path.join(root, "pictures")
+        os.mkdir(self.pictures)
+        # Files as phones and memory cards name them, beside files of other kinds.
+        for name in ["UPPER.OTA", "PIC.BMP", "lower.ota", "pic.bmp", "README", "notes.txt"]:
+            write_ota(os.path.join(self.pictures, name), 8, 8)
+        logo = os.path.join(root, "logo.ota")
+        write_ota(logo, 72, 14)
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"))
+        # The dialogs start in the folder that the program was started in.
+        self.program = subprocess.Popen([PROGRAM, logo], cwd=self.pictures, env=env)
+        self.app = wait_for(lambda: next(a for a in pyatspi.Registry.getDesktop(0) if a.name == "monoframe"),
+                            "program on the accessibility bus")
+        self.window = wait_for(lambda: next(w for w in self.app if w.name == "Monoframe"), "main window")
+
+    def tearDown(self):
+        self.program.kill()
+        self.program.wait()
+        self.folder.cleanup()
+
+    def window_named(self, name):
+        return wait_for(lambda: next((w for w in self.app if w.name == name), None), f"window {name!r}")
+
+    def gone(self, name):
+        wait_for(lambda: all(w.name != name for w in self.app), f"closing of {name!r}")
+
+    def test_buttons_are_named_by_their_tooltips_and_properties_is_pressed_through_its_action(self):
+        buttons = wait_for(lambda: [b for b in find(self.window, pyatspi.ROLE_PUSH_BUTTON) if b.name], "buttons")
+        self.assertEqual([b.name for b in buttons], BUTTONS)
+        view = wait_for(lambda: [n for n in descendants(self.window) if n.name.startswith("Picture")], "view")
+        self.assertEqual([n.name for n in view], ["Picture, 72x14 pixels, zoom 1x"])
+
+        press(buttons[2])
+        box = self.window_named("Image Properties")
+        texts = [n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL]
+        self.assertIn("Dimension: 72x14\nSize: 130 bytes", texts)
+        press(find(box, pyatspi.ROLE_PUSH_BUTTON, "OK")[0])
+        self.gone("Image Properties")
+        self.assertIsNone(self.program.poll())
+
+    def test_open_lists_picture_files_in_any_case_and_dialogs_have_their_usual_titles(self):
+        buttons = wait_for(lambda: [b for b in find(self.window, pyatspi.ROLE_PUSH_BUTTON) if b.name], "buttons")
+        press(buttons[0])
+        dialog = self.window_named("Open")
+
+        def listed():
+            table = find(dialog, pyatspi.ROLE_TABLE, "Files")[0]
+            names = [c.name for c in descendants(table) if c.getRole() == pyatspi.ROLE_TABLE_CELL]
+            files = sorted(n for n in names if n in {"UPPER.OTA", "PIC.BMP", "lower.ota", "pic.bmp", "README",
+                                                     "notes.txt"})
+            return files if len(files) >= 4 else None
+
+        self.assertEqual(wait_for(listed, "listing"), ["PIC.BMP", "UPPER.OTA", "lower.ota", "pic.bmp"])
+        press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Cancel")[0])
+        self.gone("Open")
+
+        press(buttons[1])
+        save = self.window_named("Save As")
+        press(find(save, pyatspi.ROLE_PUSH_BUTTON, "Cancel")[0])
+        self.gone("Save As")
+        self.assertIsNone(self.program.poll())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -19,7 +19,7 @@ done
 share=$prefix/share
 for file in applications/monoframe.desktop mime/packages/monoframe.xml thumbnailers/monoframe.thumbnailer \
             metainfo/org.example.monoframe.metainfo.xml \
-            man/man1/monoframe.1.gz man/man1/monoframe-convert.1.gz doc/monoframe/changelog.gz doc/monoframe/copyright \
+            man/man1/monoframe.1.gz man/man1/monoframe-convert.1.gz man/man1/monoframe-thumbnailer.1.gz doc/monoframe/changelog.gz doc/monoframe/copyright \
             icons/hicolor/{16x16,32x32,48x48}/{apps/monoframe,mimetypes/image-x-ota}.png \
             icons/hicolor/scalable/{apps/monoframe,mimetypes/image-x-ota}.svg; do
   [ -s "$share/$file" ] || fail "share/$file is not installed"

@@ -95,11 +95,9 @@ std::string FailureLine(const Failure& failure, std::string_view name)
     case Failure::Stage::Reading:
         return Line(name, "read error", reason);
     case Failure::Stage::Decoding:
-        if (const auto ota = ReaderErrorOf<OtaError>(failure))
-            return Line(name, "error reading file", DescribeOtaError(*ota));
-        if (const auto bmp = ReaderErrorOf<BmpError>(failure))
-            return Line(name, "unrecognized file format", DescribeBmpError(*bmp));
-        return Line(name, "unrecognized file format");
+        if (ReaderErrorOf<OtaError>(failure))
+            return Line(name, "error reading file", DescribeReaderError(failure.readerError));
+        return Line(name, "unrecognized file format", DescribeReaderError(failure.readerError));
     case Failure::Stage::Size:
         return Line(name, "the bitmap dimension must be less than or equal to 255x255 pixels");
     case Failure::Stage::Encoding:
@@ -142,8 +140,8 @@ bool SameFile(const std::string& a, const std::string& b)
 
 bool Exists(const std::string& path)
 {
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+    struct stat status {};
+    return !CFile::GetLinkStatus(path, status);
 }
 
 bool IsFolder(const std::string& path)
@@ -168,7 +166,9 @@ std::optional<std::string> Save(const LoadOutcome& loaded, const std::string& in
     } else if (Exists(output) && !force) {
         return Line(output, kExistsUseForce);
     } else {
-        failure = SavePicture(loaded.picture, output, format);
+        // Without --force a file that appears meanwhile is kept as well.
+        failure = SavePicture(loaded.picture, output, format,
+                              force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
     }
     if (failure)
         return FailureLine(*failure, OutputName(output));

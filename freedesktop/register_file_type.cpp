@@ -1,6 +1,8 @@
 #include "register_file_type.h"
 
 #include "desktop_files.h"
+#include "file.h"
+#include "system_calls.h"
 #include "user_file.h"
 
 #include <cerrno>
@@ -20,7 +22,7 @@ std::optional<std::string> ProgramPath()
 {
     std::string path(256, '\0');
     for (;;) {
-        ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        ssize_t length = CurrentSystemCalls().readlink("/proc/self/exe", path.data(), path.size());
         if (length < 0)
             return std::nullopt;
         if (static_cast<std::size_t>(length) < path.size()) {
@@ -60,7 +62,7 @@ std::optional<std::string> BaseFolder(const char* variable, const char* underHom
 bool Exists(const std::string& path)
 {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0;
+    return !CFile::GetStatus(path, info);
 }
 
 // Runs a desktop tool quietly on one folder and waits for it.

@@ -13,21 +13,23 @@ namespace {
 bool MakeFolders(const std::string& folder)
 {
     struct stat info {};
-    if (stat(folder.c_str(), &info) == 0)
+    if (const auto error = CFile::GetStatus(folder, info); !error)
         return S_ISDIR(info.st_mode);
-    if (errno != ENOENT)
+    else if (error->m_lOsError != ENOENT)
         return false;
     std::string parent = FolderOf(folder);
     if (parent != folder && !MakeFolders(parent))
         return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    const auto error = CFile::MakeFolder(folder, 0700);
+    return !error || error->m_lOsError == EEXIST;
 }
 
 // The content replaces the target only once it is whole on the disk.
 bool SafeSave(const std::string& target, std::string_view content)
 {
     return MakeFolders(FolderOf(target)) &&
-           !ReplaceFileSafely(target, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
+           !ReplaceFileSafely(target, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()},
+                              ReplaceMode::ReplaceExisting);
 }
 
 }  // namespace

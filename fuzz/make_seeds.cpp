@@ -48,6 +48,12 @@ int main(int argc, char** argv)
     for (const SampleFile& f : SampleBmpFiles())
         for (const char* target : {"bmp", "open"})
             ok = Write(root / target / (f.name + ".bmp"), f.bytes) && ok;
+    for (const SampleFile& f : SamplePngFiles())
+        for (const char* target : {"png", "open"})
+            ok = Write(root / target / (f.name + ".png"), f.bytes) && ok;
+    for (const SampleFile& f : SampleNetpbmFiles())
+        for (const char* target : {"netpbm", "open"})
+            ok = Write(root / target / (f.name + ".pnm"), f.bytes) && ok;
 
     // A thumbnail's seeds: the size in two bytes (low byte first), then the
     // file; each picture enlarged, and reduced.

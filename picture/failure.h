@@ -2,14 +2,21 @@
 
 #include "bmp_reader.h"
 #include "file_error.h"
+#include "netpbm_reader.h"
 #include "ota.h"
+#include "png_reader.h"
 
 #include <optional>
+#include <string_view>
 #include <variant>
 
 // The reason that a reader gave for refusing a file's bytes; none where the
-// failure came before or after reading.
-using ReaderError = std::variant<std::monostate, OtaError, BmpError>;
+// failure came before or after reading, or where the bytes are of no kind
+// that is read.
+using ReaderError = std::variant<std::monostate, OtaError, BmpError, PngError, NetpbmError>;
+
+// The reader's reason in words, for people and tests; empty when there is none.
+std::string_view DescribeReaderError(const ReaderError& error);
 
 // Why opening or saving a picture failed, as values: each edge (the window,
 // the converter) turns it into its own words.
@@ -17,7 +24,7 @@ struct Failure {
     enum class Stage {
         Opening,   // the file cannot be opened for reading
         Reading,   // the system failed while the file was read or closed
-        Decoding,  // the bytes are no picture of their kind, or it cannot be made
+        Decoding,  // the bytes are no picture of their kind (or of any kind read), or it cannot be made
         Size,      // the picture is larger than the program takes
         Encoding,  // there is no picture, or no memory for the file's bytes
         Creating,  // the new file cannot be made; nothing was written

@@ -159,6 +159,32 @@ std::optional<CFileException> CFile::GetStatus(const std::string& path, struct s
     return std::nullopt;
 }
 
+std::optional<CFileException> CFile::GetLinkStatus(const std::string& path, struct stat& status)
+{
+    if (CurrentSystemCalls().lstat(path.c_str(), &status) != 0)
+        return CFileException::FromOsError(errno, FullPath(path));
+    return std::nullopt;
+}
+
+std::optional<CFileException> CFile::MakeFolder(const std::string& path, mode_t mode)
+{
+    if (CurrentSystemCalls().mkdir(path.c_str(), mode) != 0)
+        return CFileException::FromOsError(errno, FullPath(path));
+    return std::nullopt;
+}
+
+std::optional<CFileException> CFile::RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    SystemCalls& calls = CurrentSystemCalls();
+    if (calls.renameNoReplace(from.c_str(), to.c_str()) == 0)
+        return std::nullopt;
+    if (errno != EINVAL && errno != ENOSYS)
+        return CFileException::FromOsError(errno, FullPath(to));
+    if (calls.link(from.c_str(), to.c_str()) != 0)
+        return CFileException::FromOsError(errno, FullPath(to));
+    return Remove(from);
+}
+
 std::optional<CFileException> CFile::Rename(const std::string& from, const std::string& to)
 {
     if (CurrentSystemCalls().rename(from.c_str(), to.c_str()) != 0)

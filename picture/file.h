@@ -63,7 +63,15 @@ public:
     void Abort();
 
     static std::optional<CFileException> GetStatus(const std::string& path, struct stat& status);
+    // The status of `path` itself, a symbolic link not followed.
+    static std::optional<CFileException> GetLinkStatus(const std::string& path, struct stat& status);
+    static std::optional<CFileException> MakeFolder(const std::string& path, mode_t mode);
     static std::optional<CFileException> Rename(const std::string& from, const std::string& to);
+    // Gives the file at `from` the name `to` only while no file has that name:
+    // an atomic rename where the file system offers one, a new link and the
+    // removal of the old name where it does not. A name taken meanwhile
+    // fails with alreadyExists, and `from` stays.
+    static std::optional<CFileException> RenameWithoutReplacing(const std::string& from, const std::string& to);
     static std::optional<CFileException> Remove(const std::string& path);
 
 private:

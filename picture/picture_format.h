@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-// The kind of file a picture is read from or written as.
-enum class PictureFormat { Ota, Bmp };
+// The kind of file a picture is read from or written as. Every kind is read;
+// OTA, BMP, PNG and PBM are written.
+enum class PictureFormat { Ota, Bmp, Png, Pbm, Pgm, Ppm };
 
 // The kind that a picture read from a `source` file is converted to: an OTA
 // picture becomes BMP, every other kind becomes OTA.
@@ -16,10 +17,26 @@ constexpr PictureFormat ConvertedFormat(PictureFormat source)
 constexpr std::string_view ExtensionOf(PictureFormat format)
 {
     switch (format) {
-    case PictureFormat::Ota:
-        return "ota";
-    case PictureFormat::Bmp:
-        return "bmp";
+    case PictureFormat::Ota: return "ota";
+    case PictureFormat::Bmp: return "bmp";
+    case PictureFormat::Png: return "png";
+    case PictureFormat::Pbm: return "pbm";
+    case PictureFormat::Pgm: return "pgm";
+    case PictureFormat::Ppm: return "ppm";
+    }
+    return {};
+}
+
+// The kind's usual name, for people.
+constexpr std::string_view NameOf(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Ota: return "OTA";
+    case PictureFormat::Bmp: return "BMP";
+    case PictureFormat::Png: return "PNG";
+    case PictureFormat::Pbm: return "PBM";
+    case PictureFormat::Pgm: return "PGM";
+    case PictureFormat::Ppm: return "PPM";
     }
     return {};
 }

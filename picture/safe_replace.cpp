@@ -76,8 +76,10 @@ std::optional<Failure> WriteInPlace(const std::string& target, std::span<const s
     return std::nullopt;
 }
 
+// `replaced` is the status of the file replaced, null for a new file, which
+// in KeepExisting mode takes its name only while no file has it.
 std::optional<Failure> WriteBesideAndRename(const std::string& target, const struct stat* replaced,
-                                                   std::span<const std::uint8_t> bytes)
+                                            std::span<const std::uint8_t> bytes, ReplaceMode mode)
 {
     constexpr int kAttempts = 100;
     CFile temporary;
@@ -112,9 +114,14 @@ std::optional<Failure> WriteBesideAndRename(const std::string& target, const str
     if (!error)
         error = temporary.Close();
     if (!error)
-        error = CFile::Rename(temporaryPath, target);
+        error = replaced == nullptr && mode == ReplaceMode::KeepExisting
+                    ? CFile::RenameWithoutReplacing(temporaryPath, target)
+                    : CFile::Rename(temporaryPath, target);
     if (error) {
         discard();
+        // A file that appeared meanwhile is kept: nothing was replaced.
+        if (error->m_cause == CFileException::alreadyExists)
+            return FailedCreating(std::move(*error));
         return FailedWriting(std::move(*error));
     }
     // The new file is in place; a folder that cannot be flushed is still told.
@@ -125,7 +132,8 @@ std::optional<Failure> WriteBesideAndRename(const std::string& target, const str
 
 }  // namespace
 
-std::optional<Failure> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes)
+std::optional<Failure> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                         ReplaceMode mode)
 {
     if (path.empty() || path.back() == '/')
         return FailedCreating({CFileException::badPath, path.empty() ? ENOENT : EISDIR, FullPath(path)});
@@ -134,10 +142,12 @@ std::optional<Failure> ReplaceFileSafely(const std::string& path, std::span<cons
     if (auto error = CFile::GetStatus(target, status)) {
         if (error->m_lOsError != ENOENT)
             return FailedCreating(std::move(*error));
-        return WriteBesideAndRename(target, nullptr, bytes);
+        return WriteBesideAndRename(target, nullptr, bytes, mode);
     }
     if (S_ISDIR(status.st_mode))
         return FailedCreating({CFileException::accessDenied, EISDIR, FullPath(target)});
+    if (mode == ReplaceMode::KeepExisting)
+        return FailedCreating({CFileException::alreadyExists, EEXIST, FullPath(target)});
     if (!S_ISREG(status.st_mode))
         return WriteInPlace(target, bytes);  // a device or a pipe has no content to lose
 
@@ -146,5 +156,5 @@ std::optional<Failure> ReplaceFileSafely(const std::string& path, std::span<cons
         return FailedCreating(std::move(*error));
     if (auto error = existing.GetStatus(status))
         return FailedCreating(std::move(*error));
-    return WriteBesideAndRename(target, &status, bytes);
+    return WriteBesideAndRename(target, &status, bytes, mode);
 }

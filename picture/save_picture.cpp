@@ -4,7 +4,8 @@
 #include "file.h"
 #include "ota.h"
 #include "path.h"
-#include "safe_replace.h"
+#include "pbm_writer.h"
+#include "png_writer.h"
 
 #include <cerrno>
 #include <new>
@@ -16,6 +17,13 @@ std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat
         return EncodeOta(picture);
     case PictureFormat::Bmp:
         return EncodeBmp(picture);
+    case PictureFormat::Png:
+        return EncodePng(picture);
+    case PictureFormat::Pbm:
+        return EncodePbm(picture);
+    case PictureFormat::Pgm:
+    case PictureFormat::Ppm:
+        break;
     }
     return {};
 }
@@ -27,7 +35,10 @@ std::optional<std::vector<std::uint8_t>> FileBytesOf(const CBitmap& picture, Pic
     if (!picture.HasPicture())
         return std::nullopt;
     try {
-        return PictureFileBytes(picture, format);
+        std::vector<std::uint8_t> bytes = PictureFileBytes(picture, format);
+        if (bytes.empty())
+            return std::nullopt;
+        return bytes;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -40,14 +51,15 @@ Failure EncodingFailed()
 
 }  // namespace
 
-std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format)
+std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format,
+                                   ReplaceMode mode)
 {
     const auto bytes = FileBytesOf(picture, format);
     if (!bytes)
         return EncodingFailed();
     if (IsPathTooLong(path))
         return Failure{Failure::Stage::Creating, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path))};
-    return ReplaceFileSafely(path, *bytes);
+    return ReplaceFileSafely(path, *bytes, mode);
 }
 
 std::optional<Failure> WritePictureToDescriptor(const CBitmap& picture, int fd, PictureFormat format,

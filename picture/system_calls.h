@@ -20,10 +20,16 @@ struct SystemCalls {
     std::function<int(int fd, int operation)> flock;
     std::function<int(int fd, struct stat* status)> fstat;
     std::function<int(const char* path, struct stat* status)> stat;
+    std::function<int(const char* path, struct stat* status)> lstat;
+    std::function<int(const char* path, mode_t mode)> mkdir;
     std::function<int(int fd, mode_t mode)> fchmod;
     std::function<int(int fd, uid_t owner, gid_t group)> fchown;
     std::function<ssize_t(const char* path, char* buffer, std::size_t size)> readlink;
     std::function<int(const char* from, const char* to)> rename;
+    // rename that fails with EEXIST when `to` exists (renameat2 with
+    // RENAME_NOREPLACE); EINVAL where the file system cannot do it.
+    std::function<int(const char* from, const char* to)> renameNoReplace;
+    std::function<int(const char* from, const char* to)> link;
     std::function<int(const char* path)> unlink;
     std::function<char*(char* buffer, std::size_t size)> getcwd;
     std::function<int(int fd, off_t length)> ftruncate;

@@ -20,8 +20,10 @@ inline constexpr std::string_view kOpenTitle = "Open";
 inline constexpr std::string_view kSaveAsTitle = "Save As";
 
 inline constexpr FilterPair kOpenFilters[] = {
-    {"All Formats", "*.bmp;*.ota"},
+    {"All Formats", "*.bmp;*.ota;*.png;*.pbm;*.pgm;*.ppm;*.pnm"},
     {"Bitmap Files (*.bmp)", "*.bmp"},
+    {"PNG Files (*.png)", "*.png"},
+    {"Netpbm Files (*.pbm;*.pgm;*.ppm;*.pnm)", "*.pbm;*.pgm;*.ppm;*.pnm"},
     {"SMS Bitmap Files (*.ota)", "*.ota"},
     {"All Files", "*.*"},
 };

@@ -188,7 +188,7 @@ TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
     const Outcome empty = Run({"-"});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "monoframe-convert: standard input: unrecognized file format: the file header is cut short\n");
+    EXPECT_EQ(empty.err, "monoframe-convert: standard input: unrecognized file format\n");
 }
 
 TEST_F(Converter, ReportsAFullStandardOutput)

@@ -1,8 +1,8 @@
-// Every truncation of valid OTA and BMP files of many kinds, and single-byte
-// changes in their headers and a sample of their pixels, opened through the
-// real open road: each ends in the picture or in the refusal, with its
-// reason, that the file's reader makes of it, and the same file always gives
-// the same outcome.
+// Every truncation of valid OTA, BMP, PNG and netpbm files of many kinds, and
+// single-byte changes in their headers and a sample of their pixels, opened
+// through the real open road: each ends in the picture or in the refusal,
+// with its reason, that the file's reader makes of it, and the same file
+// always gives the same outcome.
 #include "file_test_support.h"
 #include "open_picture.h"
 #include "open_road.h"
@@ -49,8 +49,12 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
         corruptions.push_back({"cut to " + std::to_string(length) + " bytes",
                                Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length))});
 
-    const bool bmp = file[0] == 'B';
-    const std::size_t headersEnd = bmp ? BmpPixelOffset(file) : 4;
+    // PNG and netpbm files: the signature, IHDR and what follows up to the
+    // picture data, or the whole header.
+    constexpr std::size_t kStreamedHeaderBytes = 64;
+    const std::size_t headersEnd = file[0] == 0     ? 4
+                                   : file[0] == 'B' ? BmpPixelOffset(file)
+                                                    : std::min(file.size(), kStreamedHeaderBytes);
     std::vector<std::size_t> offsets;
     for (std::size_t at = 0; at < headersEnd; ++at)
         offsets.push_back(at);
@@ -68,11 +72,10 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
 
 std::string ReasonOf(const Failure& failure)
 {
-    if (const auto ota = ReaderErrorOf<OtaError>(failure))
-        return "OTA: " + std::string(DescribeOtaError(*ota));
-    if (const auto bmp = ReaderErrorOf<BmpError>(failure))
-        return "BMP: " + std::string(DescribeBmpError(*bmp));
-    return "no reader's reason";
+    static constexpr const char* kKinds[] = {"", "OTA", "BMP", "PNG", "netpbm"};
+    if (failure.readerError.index() == 0)
+        return "no reader's reason";
+    return std::string(kKinds[failure.readerError.index()]) + ": " + std::string(DescribeReaderError(failure.readerError));
 }
 
 TEST(CorruptionSweep, EveryCorruptFileEndsInThePictureOrTheRefusalOfItsReader)
@@ -81,6 +84,10 @@ TEST(CorruptionSweep, EveryCorruptFileEndsInThePictureOrTheRefusalOfItsReader)
     std::vector<SampleFile> samples = SampleOtaFiles();
     for (SampleFile& bmp : SampleBmpFiles())
         samples.push_back(std::move(bmp));
+    // Every third of the streamed kinds, which still covers each colour type and netpbm kind.
+    for (auto list : {SamplePngFiles(), SampleNetpbmFiles()})
+        for (std::size_t i = 0; i < list.size(); i += 3)
+            samples.push_back(std::move(list[i]));
 
     std::size_t tried = 0, opened = 0;
     std::map<std::string, std::size_t> refusals;

@@ -165,6 +165,10 @@ private:
         FailWhenDue(calls.flock);
         FailWhenDue(calls.fstat);
         FailWhenDue(calls.stat);
+        FailWhenDue(calls.lstat);
+        FailWhenDue(calls.mkdir);
+        FailWhenDue(calls.renameNoReplace);
+        FailWhenDue(calls.link);
         FailWhenDue(calls.fchmod);
         FailWhenDue(calls.fchown);
         FailWhenDue(calls.readlink);

@@ -4,7 +4,10 @@
 #include "bmp_writer.h"
 #include "failure_text.h"
 #include "string_table.h"
+#include "open_picture.h"
 #include "ota.h"
+#include "pbm_writer.h"
+#include "png_writer.h"
 #include "resource.h"
 
 #include <wx/filedlg.h>
@@ -42,8 +45,11 @@ private:
 };
 
 // The toolkit's patterns are case-sensitive, and its "*.*" needs a dot.
-const wxString kOpenWildcard = "All Formats|*.[bB][mM][pP];*.[oO][tT][aA]|Bitmap Files (*.bmp)|*.[bB][mM][pP]|"
-                               "SMS Bitmap Files (*.ota)|*.[oO][tT][aA]|All Files|*";
+const wxString kOpenWildcard =
+    "All Formats|*.[bB][mM][pP];*.[oO][tT][aA];*.[pP][nN][gG];*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM]|"
+    "Bitmap Files (*.bmp)|*.[bB][mM][pP]|PNG Files (*.png)|*.[pP][nN][gG]|"
+    "Netpbm Files (*.pbm;*.pgm;*.ppm;*.pnm)|*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM]|"
+    "SMS Bitmap Files (*.ota)|*.[oO][tT][aA]|All Files|*";
 const wxString kOtaWildcard = "SMS Bitmap File (*.ota)|*.[oO][tT][aA]|All Files|*";
 const wxString kBmpWildcard = "Bitmap File (*.bmp)|*.[bB][mM][pP]|All Files|*";
 
@@ -432,6 +438,69 @@ TEST_F(MainWindowTest, SaveToAPathThatCannotBeCreatedShowsTheErrorBoxAndWritesNo
     EXPECT_TRUE(std::filesystem::is_empty(m_folder / longFolder));
     const auto entries = std::distance(std::filesystem::directory_iterator(m_folder), {});
     EXPECT_EQ(entries, 3);
+}
+
+// --- PNG and netpbm -------------------------------------------------------
+
+// Each kind opens from the command line, through Open and by a drop, counts
+// as loaded from BMP, and Save To offers to write it as OTA.
+TEST_F(MainWindowTest, PngAndNetpbmPicturesOpenOnEveryRoadAndSaveToWritesThemAsOta)
+{
+    ShowWindow();
+    const CBitmap picture = PatternPicture(72, 14);
+    const std::vector<std::uint8_t> grey = [&] {
+        std::string text = "P2 72 14 255\n";
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 72; ++x)
+                text += picture.IsBlack(x, y) ? "40 " : "200 ";
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }();
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } files[] = {
+        {"logo.png", EncodePng(picture)},
+        {"logo.pbm", EncodePbm(picture)},
+        {"logo.pgm", grey},
+    };
+    for (const auto& file : files) {
+        const std::string path = WriteFile(file.name, file.bytes);
+        for (const char* road : {"command line", "Open", "drop"}) {
+            m_dlg->OpenFile(WriteOta("other.ota", PatternPicture(8, 8)));
+            if (road == std::string("command line")) {
+                OpenCommandLineFile(*m_dlg, {path});
+            } else if (road == std::string("Open")) {
+                m_chooser->answers = {wxString::FromUTF8(path)};
+                ClickTool(ID_OPEN);
+            } else {
+                wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{wxString::FromUTF8(path)});
+                m_dlg->HandleWindowEvent(drop);
+            }
+            EXPECT_EQ(m_dlg->Picture(), picture) << file.name << " by " << road;
+            EXPECT_TRUE(m_dlg->LoadedFromBmp()) << file.name << " by " << road;
+            EXPECT_EQ(m_dlg->View().PictureWidth(), 72) << file.name << " by " << road;
+        }
+        const std::string saved = (m_folder / (std::string(file.name) + ".ota")).string();
+        m_chooser->answers = {wxString::FromUTF8(saved)};
+        m_chooser->questions.clear();
+        ClickTool(ID_SAVE_TO);
+        ASSERT_EQ(m_chooser->questions.size(), 1u);
+        EXPECT_EQ(m_chooser->questions[0].wildcard, kOtaWildcard) << file.name;
+        EXPECT_EQ(LoadPicture(saved).picture, picture) << file.name;
+    }
+}
+
+// No fitting in the window: a larger picture is refused as a larger BMP is.
+TEST_F(MainWindowTest, APngOver255PixelsIsRefusedWithTheDimensionMessage)
+{
+    ShowWindow();
+    const std::vector<std::uint8_t> row(256, 255);
+    m_chooser->answers = {wxString::FromUTF8(WriteFile("wide.png", EncodePng(GreyRaster{256, 1, 8, 256, row})))};
+    ShownBox box;
+    wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
+    EXPECT_EQ(box.message, kDimensionTooLarge);
+    EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
+    EXPECT_FALSE(m_dlg->Picture().HasPicture());
 }
 
 // --- Properties -----------------------------------------------------------

@@ -26,7 +26,7 @@ NetpbmError Read(const Bytes& file, RecordingSink& sink, int maxSide = kMaxSourc
 
 TEST(NetpbmReader, GivesTheLightOfEveryKindAndMaxval)
 {
-    for (const Netpbm& file : SampleNetpbmFiles()) {
+    for (const Netpbm& file : SampleNetpbmBuilds()) {
         const std::string name = std::string("P") + file.kind + " " + std::to_string(file.width) + " x " +
                                  std::to_string(file.height) + " maxval " + std::to_string(file.maxval);
         RecordingSink sink;

@@ -5,7 +5,10 @@
 #include "file_test_support.h"
 #include "open_picture.h"
 #include "ota.h"
+#include "pbm_writer.h"
+#include "png_writer.h"
 #include "system_calls.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,17 @@ Bytes CutTo(Bytes file, std::size_t length)
     return file;
 }
 
+Bytes Text(std::string_view text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes operator+(Bytes first, const Bytes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 CBitmap WhitePicture(int width, int height)
 {
     CBitmap picture;
@@ -111,11 +125,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("ZeroWidthNamedBmp", "logo.bmp", {0, 0, 1, 1, 0xFF}, OtaError::ZeroSize),
         Refused("OtaHeaderCutShort", "logo.ota", {0, 8}, OtaError::TruncatedHeader),
         Refused("OtaTwoBitsPerPixel", "logo.ota", {0, 8, 1, 2, 0xFF}, OtaError::UnsupportedBitDepth),
-        Refused("EmptyFile", "empty.bmp", {}, BmpError::TruncatedFileHeader),
-        Refused("TextFile", "notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'}, BmpError::BadMagic),
-        Refused("PngFile", "logo.png",
+        Opens("Png", "logo.png", EncodePng(kPicture), kPicture, PictureFormat::Png),
+        Opens("PbmNamedBmpIsPbm", "logo.bmp", EncodePbm(kPicture), kPicture, PictureFormat::Pbm),
+        Opens("Pgm", "grey.pgm", Text("P2 2 1 255 0 200"), PictureFromRows({"#."}), PictureFormat::Pgm),
+        Opens("Ppm", "colour.ppm", Text("P3 2 1 255 255 0 0 0 255 0"), PictureFromRows({"#."}), PictureFormat::Ppm),
+        Refused("EmptyFile", "empty.bmp", {}, {}),
+        Refused("TextFile", "notes.txt", Text("hello\n"), {}),
+        Refused("OnlyTheFirstLetterOfBmp", "cut.bmp", Text("B"), {}),
+        Refused("PamIsNoKindThatIsRead", "logo.pam", Text("P7\nWIDTH 1\n"), {}),
+        Refused("PngCutShort", "logo.png",
                 {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 8, 0, 0, 0, 8, 1, 0, 0, 0, 0},
-                BmpError::BadMagic),
+                PngError::Truncated),
+        Refused("PngWiderThan255", "wide.png", EncodePng(GreyRaster{256, 1, 8, 256, Bytes(256, 0)}), PngError::TooLarge,
+                Failure::Stage::Size),
+        Refused("PbmHigherThan255", "high.pbm", Text("P4 1 256\n") + Bytes(256, 0), NetpbmError::TooLarge,
+                Failure::Stage::Size),
+        Refused("PgmSampleAboveMaxval", "bad.pgm", Text("P2 1 1 15 16"), NetpbmError::SampleAboveMaxval),
         Refused("BmpCutShort", "cut.bmp", CutTo(EncodeBmp(kPicture), 60),
                 BmpError::TruncatedPixels),
         Refused("BmpWiderThan255", "wide.bmp", WithLe32(EncodeBmp(PatternPicture(255, 10)), 18, 256),
@@ -386,8 +411,8 @@ TEST(OpenDescriptor, DetectsTheKindAndNamesTheInputInErrors)
         ReaderError reason;
     };
     for (const Case& c : {Case{EncodeOta(kPicture), PictureFormat::Ota, {}}, Case{EncodeBmp(kPicture), PictureFormat::Bmp, {}},
-                          Case{{0, 0, 1, 1}, std::nullopt, OtaError::ZeroSize},
-                          Case{{}, std::nullopt, BmpError::TruncatedFileHeader}}) {
+                          Case{EncodePng(kPicture), PictureFormat::Png, {}},
+                          Case{{0, 0, 1, 1}, std::nullopt, OtaError::ZeroSize}, Case{{}, std::nullopt, {}}}) {
         const int fd = open(folder.Write("input", c.contents).c_str(), O_RDONLY);
         const LoadOutcome outcome = LoadPictureFromDescriptor(fd, "standard input");
         // The descriptor belongs to the caller and stays open.

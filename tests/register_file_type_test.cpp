@@ -3,6 +3,7 @@
 #include "register_file_type.h"
 #include "user_file.h"
 
+#include "file_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,43 @@ TEST_F(Registration, FailuresCountOnlyForTheTypeAndTheDefault)
         EXPECT_EQ(fs::is_regular_file(MimeappsList()), c.defaultWritten);
         EXPECT_EQ(QueryFiletype("x.ota") == "image/x-ota", c.typeWritten);
     }
+}
+
+// Every call of the registration's file road, the making of folders
+// included, is failed in turn: each file that it writes is then whole or
+// absent, no temporary file is left, and the next start puts everything in place.
+TEST_F(Registration, FailingAnyOneSystemCallLeavesOnlyWholeFiles)
+{
+    std::map<std::string, std::string> written;
+    for (const DesktopFile& file : DesktopFiles(m_places.program))
+        written[Data(file.path).string()] = file.content;
+    bool reachedEveryCall = false;
+    int failAt = 0;
+    for (; !reachedEveryCall; ++failAt) {
+        SCOPED_TRACE(failAt);
+        fs::remove_all(m_root);
+        {
+            FailOneCall failing(failAt);
+            RegisterFileTypeAt(m_places);
+            reachedEveryCall = !failing.Reached();
+        }
+        if (!fs::exists(m_root))
+            continue;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.starts_with('.') && name.size() > 7 && name[name.size() - 7] == '.')
+                << "a temporary file was left: " << entry.path();
+            if (const auto known = written.find(entry.path().string()); known != written.end()) {
+                EXPECT_EQ(ReadText(entry.path()), known->second) << entry.path();
+            }
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(RegisterFileTypeAt(m_places));
+    for (const auto& [path, content] : written)
+        EXPECT_EQ(ReadText(path), content) << path;
+    std::printf("registration faults: each of %d system calls failed in turn\n", failAt - 1);
 }
 
 TEST_F(Registration, FindsTheUsersFoldersAndTheRunningProgram)

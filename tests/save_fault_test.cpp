@@ -55,6 +55,10 @@ public:
         calls.flock = Watch("flock", real.flock, -1);
         calls.fstat = Watch("fstat", real.fstat, -1);
         calls.stat = Watch("stat", real.stat, -1);
+        calls.lstat = Watch("lstat", real.lstat, -1);
+        calls.mkdir = Watch("mkdir", real.mkdir, -1);
+        calls.renameNoReplace = Watch("renameNoReplace", real.renameNoReplace, -1);
+        calls.link = Watch("link", real.link, -1);
         calls.fchmod = Watch("fchmod", real.fchmod, -1);
         calls.fchown = Watch("fchown", real.fchown, -1);
         calls.readlink = Watch("readlink", real.readlink, ssize_t{-1});
@@ -75,8 +79,7 @@ public:
     const std::vector<std::string>& Log() const { return m_log; }
     // Whether the rename that puts the new file in place was done before the fault.
     bool RenamedBeforeFault() const { return m_renamedBeforeFault; }
-    // Whether a write was done before the fault.
-    bool WroteBeforeFault() const { return m_wroteBeforeFault; }
+
 
 private:
     bool Strikes(const char* call)
@@ -84,10 +87,8 @@ private:
         const std::size_t index = m_log.size();
         m_log.emplace_back(call);
         const bool strikes = m_fault && index == m_fault->callIndex;
-        if (!m_fault || index < m_fault->callIndex) {
-            m_renamedBeforeFault = m_renamedBeforeFault || m_log.back() == "rename";
-            m_wroteBeforeFault = m_wroteBeforeFault || m_log.back() == "write";
-        }
+        if (!m_fault || index < m_fault->callIndex)
+            m_renamedBeforeFault = m_renamedBeforeFault || m_log.back() == "rename" || m_log.back() == "renameNoReplace";
         return strikes;
     }
 
@@ -105,7 +106,6 @@ private:
     std::optional<Fault> m_fault;
     std::vector<std::string> m_log;
     bool m_renamedBeforeFault = false;
-    bool m_wroteBeforeFault = false;
 };
 
 // The errors each call can meet on a real system; 0 is a short write.
@@ -113,6 +113,9 @@ const std::map<std::string, std::vector<int>> kErrorsByCall{
     {"open", {EMFILE, ENOSPC, EACCES, EIO}}, {"write", {ENOSPC, EDQUOT, EIO, EFBIG, 0}},
     {"fsync", {EIO, ENOSPC}},                {"close", {EIO, ENOSPC}},
     {"rename", {EIO, ENOSPC, EXDEV}},        {"flock", {EWOULDBLOCK, ENOLCK}},
+    // EINVAL: a file system without the no-replace rename, where a link is made instead.
+    {"renameNoReplace", {EEXIST, EIO, ENOSPC, EINVAL}}, {"link", {EEXIST, EIO}},
+    {"lstat", {EIO}},                        {"mkdir", {EIO, ENOSPC}},
     {"fstat", {EIO}},                        {"stat", {EIO, EACCES}},
     {"fchmod", {EPERM, EIO}},                {"fchown", {EPERM}},
     {"readlink", {EIO}},                     {"getcwd", {ENOENT}},
@@ -127,6 +130,13 @@ struct SaveCase {
 void PrintTo(const SaveCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// A new file is saved as the converter saves it without --force: it must not
+// replace a file that appears meanwhile.
+ReplaceMode Mode(const SaveCase& c)
+{
+    return c.replacesAFile ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting;
 }
 
 class EveryCallOfASave : public testing::TestWithParam<SaveCase> {};
@@ -149,7 +159,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
     FaultInjector watcher(std::nullopt);
     {
         const ScopedSystemCalls scoped(watcher.Calls());
-        ASSERT_EQ(SavePicture(picture, target, c.format), std::nullopt);
+        ASSERT_EQ(SavePicture(picture, target, c.format, Mode(c)), std::nullopt);
     }
     const std::vector<std::string> steps = watcher.Log();
     ASSERT_EQ(ReadAll(target), newBytes);
@@ -167,7 +177,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
             std::optional<Failure> failure;
             {
                 const ScopedSystemCalls scoped(injector.Calls());
-                failure = SavePicture(picture, target, c.format);
+                failure = SavePicture(picture, target, c.format, Mode(c));
             }
             EXPECT_EQ(OpenDescriptorCount(), descriptors) << "every descriptor is closed";
             EXPECT_EQ(folder.Entries().size(), c.replacesAFile || !failure || injector.RenamedBeforeFault() ? 1u : 0u)
@@ -179,8 +189,9 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
             }
             if (failure) {
                 EXPECT_TRUE(failure->stage == Failure::Stage::Creating || failure->stage == Failure::Stage::Writing);
-                EXPECT_EQ(failure->stage == Failure::Stage::Writing, injector.WroteBeforeFault() || steps[step] == "write")
-                    << "a failure before any write is one of creating";
+                if (failure->stage == Failure::Stage::Creating) {
+                    EXPECT_EQ(ReadAll(target), c.replacesAFile ? oldBytes : Bytes()) << "creating touched nothing";
+                }
                 ASSERT_TRUE(failure->systemError);
                 EXPECT_EQ(failure->systemError->m_lOsError, error) << "the system's own error is told";
                 EXPECT_EQ(failure->systemError->m_cause, CFileException::OsErrorToCause(error));
@@ -243,7 +254,7 @@ TEST_F(FullFileSystem, ASaveThatDoesNotFitKeepsTheOldFile)
         m_folder.Write("filler", Bytes(filler, 0xAA));
         for (const PictureFormat format : {PictureFormat::Ota, PictureFormat::Bmp}) {
             const Bytes newBytes = PictureFileBytes(large, format);
-            const std::optional<Failure> failure = SavePicture(large, target, format);
+            const std::optional<Failure> failure = SavePicture(large, target, format, ReplaceMode::ReplaceExisting);
             if (failure) {
                 EXPECT_EQ(*failure, (Failure{Failure::Stage::Writing, {}, CFileException::FromOsError(ENOSPC, target)}));
                 EXPECT_EQ(ReadAll(target), oldBytes);

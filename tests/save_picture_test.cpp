@@ -38,6 +38,8 @@ Failure Failed(Failure::Stage stage, CFileException::Cause cause, int error, con
 
 constexpr PictureFormat kOta = PictureFormat::Ota;
 constexpr PictureFormat kBmp = PictureFormat::Bmp;
+constexpr ReplaceMode kReplace = ReplaceMode::ReplaceExisting;
+constexpr ReplaceMode kKeep = ReplaceMode::KeepExisting;
 
 TEST(SaveFile, WritesBothFormatsByteForByte)
 {
@@ -45,7 +47,7 @@ TEST(SaveFile, WritesBothFormatsByteForByte)
     for (const CBitmap& picture : {kPicture, PatternPicture(1, 1), PatternPicture(255, 255)}) {
         for (const PictureFormat format : {kOta, kBmp}) {
             const std::string path = folder / ("new." + std::string(ExtensionOf(format)));
-            EXPECT_EQ(SavePicture(picture, path, format), std::nullopt);
+            EXPECT_EQ(SavePicture(picture, path, format, kReplace), std::nullopt);
             EXPECT_EQ(ReadAll(path), PictureFileBytes(picture, format));
         }
     }
@@ -58,7 +60,7 @@ TEST(SaveFile, GivesANewFileTheModeTheUmaskAllows)
     for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
         const mode_t previous = umask(mask);
         const std::string path = folder / ("umask" + std::to_string(mask));
-        const auto failure = SavePicture(kPicture, path, kOta);
+        const auto failure = SavePicture(kPicture, path, kOta, kReplace);
         umask(previous);
         ASSERT_EQ(failure, std::nullopt);
         EXPECT_EQ(StatusOf(path).st_mode & 07777, 0666u & ~mask);
@@ -73,7 +75,7 @@ TEST(SaveFile, ReplacesAFileKeepingItsModeAndOwner)
         ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
 
-        ASSERT_EQ(SavePicture(kPicture, path, kOta), std::nullopt);
+        ASSERT_EQ(SavePicture(kPicture, path, kOta, kReplace), std::nullopt);
 
         EXPECT_EQ(ReadAll(path), PictureFileBytes(kPicture, kOta));
         const struct stat status = StatusOf(path);
@@ -93,8 +95,8 @@ TEST(SaveFile, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
     std::filesystem::create_symlink("link.ota", folder / "link-to-link.ota");
     std::filesystem::create_symlink("real/later.ota", folder / "dangling.ota");
 
-    ASSERT_EQ(SavePicture(kPicture, folder / "link-to-link.ota", kOta), std::nullopt);
-    ASSERT_EQ(SavePicture(kPicture, folder / "dangling.ota", kBmp), std::nullopt);
+    ASSERT_EQ(SavePicture(kPicture, folder / "link-to-link.ota", kOta, kReplace), std::nullopt);
+    ASSERT_EQ(SavePicture(kPicture, folder / "dangling.ota", kBmp, kReplace), std::nullopt);
 
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ota"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link-to-link.ota"));
@@ -112,7 +114,7 @@ TEST(SaveFile, WritesIntoAPipeInPlace)
     Bytes received;
     std::thread reader([&] { received = ReadAll(fifo); });
 
-    const auto failure = SavePicture(kPicture, fifo, kBmp);
+    const auto failure = SavePicture(kPicture, fifo, kBmp, kReplace);
     reader.join();
 
     EXPECT_EQ(failure, std::nullopt);
@@ -124,7 +126,7 @@ TEST(SaveFile, WritesIntoAPipeInPlace)
 TEST(SaveFile, WithoutAPictureFailsAndTouchesNothing)
 {
     ScratchFolder folder;
-    EXPECT_EQ(SavePicture(CBitmap(), folder / "none.ota", kOta), (Failure{Failure::Stage::Encoding, {}, std::nullopt}));
+    EXPECT_EQ(SavePicture(CBitmap(), folder / "none.ota", kOta, kReplace), (Failure{Failure::Stage::Encoding, {}, std::nullopt}));
     EXPECT_TRUE(folder.Entries().empty());
 }
 
@@ -136,7 +138,7 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
     {
         // The longest path that fits is saved, its new file beside it under a shorter name.
         const DeepFile longest(folder / "deep", PATH_MAX - 1, kOldFile);
-        ASSERT_EQ(SavePicture(kPicture, longest.Path(), kOta), std::nullopt);
+        ASSERT_EQ(SavePicture(kPicture, longest.Path(), kOta, kReplace), std::nullopt);
         ScopedCurrentFolder inFolder(longest.Folder());
         EXPECT_EQ(ReadAll(longest.Name()), PictureFileBytes(kPicture, kOta));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
@@ -159,7 +161,7 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
         {folder / std::string(NAME_MAX + 1, 'n'), CFileException::badPath, ENAMETOOLONG},
     };
     for (const auto& c : cases) {
-        const auto failure = SavePicture(kPicture, c.path, kOta);
+        const auto failure = SavePicture(kPicture, c.path, kOta, kReplace);
         ASSERT_TRUE(failure) << c.path;
         EXPECT_EQ(failure->stage, Failure::Stage::Creating) << c.path;
         ASSERT_TRUE(failure->systemError) << c.path;
@@ -170,7 +172,7 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
     for (const int lock : {LOCK_EX, LOCK_SH}) {
         const int holder = open(old.c_str(), O_RDONLY);
         ASSERT_EQ(flock(holder, lock | LOCK_NB), 0);
-        EXPECT_EQ(SavePicture(kPicture, old, kOta),
+        EXPECT_EQ(SavePicture(kPicture, old, kOta, kReplace),
                   Failed(Failure::Stage::Creating, CFileException::sharingViolation, EWOULDBLOCK, old));
         close(holder);
     }
@@ -259,7 +261,7 @@ TEST_P(SaveFaults, LeaveTheOldFileByteForByteAndNoNewFile)
         SystemCalls calls = RealSystemCalls();
         fault.inject(calls, fault.error);
         ScopedSystemCalls faulty(calls);
-        failure = SavePicture(PatternPicture(255, 255), old, kBmp);
+        failure = SavePicture(PatternPicture(255, 255), old, kBmp, kReplace);
     }
 
     ASSERT_TRUE(failure);
@@ -292,7 +294,7 @@ TEST(SaveFile, FailingAnyOneSystemCallLeavesAWholeFileAndNothingElse)
             std::optional<Failure> failure;
             {
                 FailOneCall failing(failAt);
-                failure = SavePicture(picture, path, kBmp);
+                failure = SavePicture(picture, path, kBmp, kReplace);
                 reachedEveryCall = !failing.Reached();
             }
             SCOPED_TRACE(testing::Message() << failAt << (replacing ? " replacing" : " new"));
@@ -311,6 +313,58 @@ TEST(SaveFile, FailingAnyOneSystemCallLeavesAWholeFileAndNothingElse)
     }
 }
 
+TEST(SaveFile, WithoutReplacingKeepsAFileThatExistsOrAppearsBeforeTheRename)
+{
+    ScratchFolder folder;
+    const std::string target = folder / "new.ota";
+    const Bytes intruder{'i', 'n', 't', 'r', 'u', 'd', 'e', 'r'};
+    const Failure exists = Failed(Failure::Stage::Creating, CFileException::alreadyExists, EEXIST, target);
+
+    folder.Write("new.ota", kOldFile);
+    EXPECT_EQ(SavePicture(kPicture, target, kOta, kKeep), exists);
+    EXPECT_EQ(ReadAll(target), kOldFile);
+    std::filesystem::remove(target);
+
+    // The file appears between the check and the rename, on a file system
+    // with the no-replace rename and on one without it (where a link is made).
+    for (const bool hasNoReplaceRename : {true, false}) {
+        SCOPED_TRACE(hasNoReplaceRename ? "no-replace rename" : "link");
+        std::filesystem::remove(target);
+        const std::size_t descriptors = OpenDescriptorCount();
+        SystemCalls calls = RealSystemCalls();
+        calls.renameNoReplace = [&, real = calls.renameNoReplace](const char* from, const char* to) {
+            folder.Write("new.ota", intruder);
+            if (hasNoReplaceRename)
+                return real(from, to);
+            errno = EINVAL;
+            return -1;
+        };
+        std::optional<Failure> failure;
+        {
+            ScopedSystemCalls racing(calls);
+            failure = SavePicture(kPicture, target, kOta, kKeep);
+        }
+        EXPECT_EQ(failure, exists);
+        EXPECT_EQ(ReadAll(target), intruder);
+        EXPECT_EQ(folder.Entries(), std::set<std::string>{"new.ota"});
+        EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    }
+
+    // Where nothing appears, the link road ends with the new file alone.
+    std::filesystem::remove(target);
+    SystemCalls calls = RealSystemCalls();
+    calls.renameNoReplace = [](const char*, const char*) {
+        errno = EINVAL;
+        return -1;
+    };
+    {
+        ScopedSystemCalls withoutNoReplace(calls);
+        EXPECT_EQ(SavePicture(kPicture, target, kOta, kKeep), std::nullopt);
+    }
+    EXPECT_EQ(ReadAll(target), PictureFileBytes(kPicture, kOta));
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"new.ota"});
+}
+
 TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
 {
     ScratchFolder folder;
@@ -320,7 +374,7 @@ TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
     std::optional<Failure> failure;
     {
         ScopedSystemCalls faulty(calls);
-        failure = SavePicture(kPicture, old, kOta);
+        failure = SavePicture(kPicture, old, kOta, kReplace);
     }
     EXPECT_EQ(failure, Failed(Failure::Stage::Writing, CFileException::hardIO, EIO, folder.Path()));
     EXPECT_EQ(ReadAll(old), PictureFileBytes(kPicture, kOta));
@@ -343,7 +397,7 @@ TEST(SaveFile, HoldsTheLockOnTheOldFileWhileWriting)
     };
     {
         ScopedSystemCalls watching(calls);
-        ASSERT_EQ(SavePicture(kPicture, old, kOta), std::nullopt);
+        ASSERT_EQ(SavePicture(kPicture, old, kOta, kReplace), std::nullopt);
     }
     EXPECT_EQ(lockResult, -1);
     EXPECT_EQ(lockError, EWOULDBLOCK);
@@ -361,7 +415,7 @@ TEST(SaveFile, OnAFullDiskReportsItAndKeepsTheOldFile)
         std::ofstream(old, std::ios::binary).write("old", 3);
     }
 
-    const auto failure = SavePicture(PatternPicture(255, 255), old, kBmp);
+    const auto failure = SavePicture(PatternPicture(255, 255), old, kBmp, kReplace);
 
     EXPECT_EQ(failure, Failed(Failure::Stage::Writing, CFileException::diskFull, ENOSPC, old));
     EXPECT_EQ(ReadAll(old), (Bytes{'o', 'l', 'd'}));

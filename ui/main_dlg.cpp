@@ -186,7 +186,12 @@ bool CMainDlg::LoadFile(const std::string& path)
 
 bool CMainDlg::SaveFile(std::string path, bool asOta)
 {
-    if (const auto failure = SavePicture(m_bitmap, path, SaveFormat(asOta))) {
+    return SaveFileAs(std::move(path), asOta, ReplaceMode::ReplaceExisting);
+}
+
+bool CMainDlg::SaveFileAs(const std::string& path, bool asOta, ReplaceMode mode)
+{
+    if (const auto failure = SavePicture(m_bitmap, path, SaveFormat(asOta), mode)) {
         ShowFailure(BoxOwner(), *failure, path);
         return false;
     }
@@ -269,15 +274,19 @@ void CMainDlg::OnSaveTo()
         m_bLoadedFromBmp ? std::span(kSaveAsOtaFilters) : std::span(kSaveAsBmpFilters);
     const std::string_view extension = ExtensionOf(SaveFormat(m_bLoadedFromBmp));
     wxString path;
+    bool replaceAsked = false;
     do {
         const auto chosen = m_pFileChooser->ChooseFileToSave(this, filters, path);
         if (!chosen)
             return;
         path = WithDefaultExtension(*chosen, extension);
-    } while (wxFileExists(path) && !ConfirmReplace(this, path));
+        replaceAsked = wxFileExists(path);
+    } while (replaceAsked && !ConfirmReplace(this, path));
 
+    // Only a file that the user agreed to replace is replaced; one that
+    // appears after the question is kept.
     if (const auto corePath = ToCorePath(path))
-        SaveFile(*corePath, m_bLoadedFromBmp);
+        SaveFileAs(*corePath, m_bLoadedFromBmp, replaceAsked ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
     else
         AfxMessageBox(BoxOwner(), FromCore(kCannotCreateFile), BoxStyle::Error);
 }

@@ -3,6 +3,7 @@
 #include "bitmap.h"
 #include "bitmap_view.h"
 #include "file_chooser.h"
+#include "safe_replace.h"
 
 #include <wx/accel.h>
 #include <wx/dialog.h>
@@ -32,6 +33,7 @@ public:
     // Replaces the current picture with the file at `path`, telling the user
     // why when that fails; the view is refreshed when its window exists.
     bool OpenFile(std::string path);
+    // Saves the picture at `path`, replacing any file there.
     bool SaveFile(std::string path, bool asOta);
 
     const CBitmap& Picture() const { return m_bitmap; }
@@ -42,6 +44,7 @@ public:
 
 private:
     bool LoadFile(const std::string& path);
+    bool SaveFileAs(const std::string& path, bool asOta, ReplaceMode mode);
     // The owner of a message box: the window once it exists.
     wxWindow* BoxOwner();
     bool CreateToolBar();

@@ -1,0 +1,15 @@
+#include "light_check.h"
+#include "netpbm_reader.h"
+#include "pbm_writer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Any bytes either give a picture of at most the largest source side, whole
+// and the same each time, whose one-bit form written as PBM reads back the
+// same; or they are refused with a reason.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CheckLightReader({data, size}, ReadNetpbm, DescribeNetpbmError, [](const CBitmap& picture) { return EncodePbm(picture); });
+    return 0;
+}

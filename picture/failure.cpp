@@ -1,0 +1,13 @@
+#include "failure.h"
+
+std::string_view DescribeReaderError(const ReaderError& error)
+{
+    struct Describe {
+        std::string_view operator()(std::monostate) const { return {}; }
+        std::string_view operator()(OtaError e) const { return DescribeOtaError(e); }
+        std::string_view operator()(BmpError e) const { return DescribeBmpError(e); }
+        std::string_view operator()(PngError e) const { return DescribePngError(e); }
+        std::string_view operator()(NetpbmError e) const { return DescribeNetpbmError(e); }
+    };
+    return std::visit(Describe{}, error);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "byte_source.h"
+#include "file.h"
+
+#include <optional>
+
+// The bytes of an open file for a reader that takes them as they arrive:
+// first the bytes already read to tell the file's kind, then the rest of the
+// file. A failure of the system ends the bytes and is kept for the caller.
+class FileSource final : public ByteSource {
+public:
+    FileSource(CFile& file, std::span<const std::uint8_t> readAhead) : m_file(file), m_readAhead(readAhead) {}
+
+    std::size_t Read(std::span<std::uint8_t> into) override;
+
+    const std::optional<CFileException>& Error() const { return m_error; }
+
+private:
+    CFile& m_file;
+    std::span<const std::uint8_t> m_readAhead;
+    std::optional<CFileException> m_error;
+};

@@ -90,12 +90,12 @@ std::optional<std::string> DecodeEscapes(std::string_view text)
 // Why the core refused to open or save a file, in a few words.
 std::string ReasonOf(const Failure& failure)
 {
-    if (const auto ota = ReaderErrorOf<OtaError>(failure))
-        return std::string(DescribeOtaError(*ota));
-    if (const auto bmp = ReaderErrorOf<BmpError>(failure))
-        return std::string(DescribeBmpError(*bmp));
+    if (const std::string_view reader = DescribeReaderError(failure.readerError); !reader.empty())
+        return std::string(reader);
     if (failure.stage == Failure::Stage::Size)
         return "larger than 255x255 pixels";
+    if (failure.systemError && failure.systemError->m_cause == CFileException::notRegularFile)
+        return "not a regular file";
     if (failure.systemError && failure.systemError->m_lOsError != 0)
         return std::strerror(failure.systemError->m_lOsError);
     return failure.stage == Failure::Stage::Decoding ? "not a picture" : "cannot be written";
@@ -161,16 +161,7 @@ ThumbnailOutcome MakeThumbnail(const ThumbnailRequest& request)
     const std::optional<std::string> path = LocalPathOf(request.input);
     if (!path)
         return {{}, "not a local file"};
-    Descriptor file;
-    file.fd = CurrentSystemCalls().open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (file.fd < 0)
-        return {{}, std::strerror(errno)};
-    struct stat status {};
-    if (CurrentSystemCalls().fstat(file.fd, &status) != 0)
-        return {{}, std::strerror(errno)};
-    if (!S_ISREG(status.st_mode))
-        return {{}, "not a regular file"};
-    const LoadOutcome loaded = LoadPictureFromDescriptor(file.fd, *path);
+    const LoadOutcome loaded = LoadPicture(*path);
     if (!loaded.Succeeded())
         return {{}, ReasonOf(*loaded.failure)};
     std::vector<std::uint8_t> png = ThumbnailPng(loaded.picture, request.size);
@@ -196,7 +187,7 @@ std::optional<std::string> WriteThumbnail(const ThumbnailRequest& request, const
     if (file.fd >= 0 && !S_ISREG(status.st_mode))
         return "not a regular file";
     if (file.fd < 0 || status.st_size != 0) {
-        if (const auto failure = ReplaceFileSafely(request.output, png))
+        if (const auto failure = ReplaceFileSafely(request.output, png, ReplaceMode::ReplaceExisting))
             return ReasonOf(*failure);
         return std::nullopt;
     }

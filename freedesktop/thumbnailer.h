@@ -36,9 +36,9 @@ struct ThumbnailOutcome {
     std::string failure;  // empty on success
 };
 
-// Reads the picture that the request names, only when it is a regular file
-// (a pipe or a device is refused without waiting on it), and makes its
-// thumbnail.
+// Reads the picture that the request names through the core's open road,
+// which takes only regular files (a pipe or a device is refused without
+// waiting on it), and makes its thumbnail.
 ThumbnailOutcome MakeThumbnail(const ThumbnailRequest& request);
 
 // Puts the thumbnail at the request's output path: whole, or not at all;

@@ -276,7 +276,7 @@ TEST_F(Thumbnailer, GivesNoThumbnailOfWhatIsNoPicture)
     const std::vector<std::pair<std::string, std::string>> inputs = {
         {"missing.ota", "No such file or directory"},
         {"pipe.ota", "not a regular file"},
-        {"folder.ota", "not a regular file"},
+        {"folder.ota", "Is a directory"},
         {"/dev/zero", "not a regular file"},
         {Picture("empty.ota", {}).string(), ""},
         {Picture("cut.ota", {0x00, 0x08, 0x02}).string(), ""},

@@ -1,6 +1,7 @@
-// The tone stages on the largest one-bit picture: dithering beside plain
-// thresholding of the same light rows, and the fitting of a photo-sized
-// source averaged in the file's values and in linear light.
+// The tone stages on the largest one-bit picture: dithering beside
+// thresholding of the same light rows (the --threshold stage, and the default
+// rule of the final sink alone), and the fitting of a photo-sized source
+// averaged in the file's values and in linear light.
 #include "scale.h"
 #include "tone.h"
 
@@ -35,12 +36,24 @@ void Feed(const std::vector<std::vector<Luma>>& rows, LumaSink& sink, int repeat
             sink.Row(row);
 }
 
-void Threshold255(benchmark::State& state)
+void DefaultRule255(benchmark::State& state)
 {
     for (auto _ : state) {
         CBitmap picture;
         BitmapSink sink(picture);
         Feed(kPicture, sink);
+        benchmark::DoNotOptimize(picture.Bits().data());
+    }
+    state.SetItemsProcessed(state.iterations() * CBitmap::kMaxSide * CBitmap::kMaxSide);
+}
+
+void Threshold255(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CBitmap picture;
+        BitmapSink sink(picture);
+        ThresholdStage threshold(sink, 100 * kLumaPerLevel);
+        Feed(kPicture, threshold);
         benchmark::DoNotOptimize(picture.Bits().data());
     }
     state.SetItemsProcessed(state.iterations() * CBitmap::kMaxSide * CBitmap::kMaxSide);
@@ -76,6 +89,7 @@ void FitPhoto(benchmark::State& state, Averaging averaging)
 
 }  // namespace
 
+BENCHMARK(DefaultRule255);
 BENCHMARK(Threshold255);
 BENCHMARK_CAPTURE(Dither255, FloydSteinberg, Dither::FloydSteinberg);
 BENCHMARK_CAPTURE(Dither255, Atkinson, Dither::Atkinson);

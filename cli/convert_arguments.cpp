@@ -1,35 +1,50 @@
 #include "convert_arguments.h"
 
+#include "output_kind.h"
+#include "tone_arguments.h"
+
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-enum class Option { Force, Info, Output, Help, Version };
+enum class Option { Force, Info, Output, Help, Version, To, Fit, Threshold, Dither, Invert };
+
+enum class Value { None, Required, Optional };  // an optional value comes only after '='
 
 struct LongOption {
     std::string_view name;
     Option option;
+    Value value = Value::None;
+    // The shortest beginning that names the option: longer for options added
+    // later, so that what named an earlier option (--f, --i, --in) still does.
+    std::size_t shortest = 1;
 };
 
 constexpr std::array kLongOptions{
-    LongOption{"force", Option::Force},     LongOption{"info", Option::Info},
-    LongOption{"output", Option::Output},   LongOption{"help", Option::Help},
+    LongOption{"force", Option::Force},
+    LongOption{"info", Option::Info},
+    LongOption{"output", Option::Output, Value::Required},
+    LongOption{"help", Option::Help},
     LongOption{"version", Option::Version},
+    LongOption{"to", Option::To, Value::Required},
+    LongOption{"fit", Option::Fit, Value::Required, 2},
+    LongOption{"threshold", Option::Threshold, Value::Required},
+    LongOption{"dither", Option::Dither, Value::Optional},
+    LongOption{"invert", Option::Invert, Value::None, 3},
 };
 
-// The long option that `given` names in full or by a unique beginning.
-std::optional<LongOption> FindLongOption(std::string_view given)
+// The long options that `given` names: the one it spells in full, or every
+// one it begins.
+std::vector<LongOption> LongOptionsNamed(std::string_view given)
 {
-    std::optional<LongOption> found;
+    std::vector<LongOption> found;
     for (const LongOption& candidate : kLongOptions) {
         if (candidate.name == given)
-            return candidate;
-        if (!given.empty() && candidate.name.starts_with(given)) {
-            if (found)
-                return std::nullopt;
-            found = candidate;
-        }
+            return {candidate};
+        if (given.size() >= candidate.shortest && candidate.name.starts_with(given))
+            found.push_back(candidate);
     }
     return found;
 }
@@ -39,12 +54,22 @@ ConvertArguments Usage(std::string message)
     return {{}, std::move(message)};
 }
 
-std::optional<std::string> CheckCombination(const ConvertRequest& request)
+ConvertArguments InvalidValue(std::string_view value, std::string_view spelling, std::string_view expected)
+{
+    return Usage("invalid argument '" + std::string(value) + "' for '" + std::string(spelling) + "'; " +
+                 std::string(expected));
+}
+
+std::optional<std::string> CheckCombination(const ConvertRequest& request, bool thresholdGiven)
 {
     if (request.files.empty())
         return "missing file operand";
     if (request.action == ConvertRequest::Action::Info && (request.output || request.force))
         return "--info writes no file; -o and --force do not apply";
+    if (request.action == ConvertRequest::Action::Info && (request.to || request.tone != ToneOptions{}))
+        return "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply";
+    if (thresholdGiven && request.tone.dither)
+        return "--threshold and --dither cannot be used together";
     if (request.output && request.files.size() > 1)
         return "-o needs exactly one FILE";
     return std::nullopt;
@@ -56,6 +81,7 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
 {
     ConvertRequest request;
     bool optionsEnded = false;
+    bool thresholdGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
@@ -68,20 +94,29 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
         }
 
         Option option;
+        Value takes = Value::Required;
         std::optional<std::string_view> value;  // given in the same argument
         std::string spelling;                   // as messages name it
         if (argument.starts_with("--")) {
             const std::string_view body = argument.substr(2);
             const std::size_t equals = body.find('=');
             const std::string_view name = body.substr(0, equals);
-            const std::optional<LongOption> found = FindLongOption(name);
-            if (!found)
+            const std::vector<LongOption> named = LongOptionsNamed(name);
+            if (named.empty())
                 return Usage("unrecognized option '" + std::string(argument) + "'");
+            if (named.size() > 1) {
+                std::string possibilities;
+                for (const LongOption& candidate : named)
+                    possibilities += " '--" + std::string(candidate.name) + "'";
+                return Usage("option '" + std::string(argument) + "' is ambiguous; possibilities:" + possibilities);
+            }
+            const LongOption* found = &named.front();
             option = found->option;
+            takes = found->value;
             spelling = "--" + std::string(found->name);
             if (equals != std::string_view::npos) {
                 value = body.substr(equals + 1);
-                if (option != Option::Output)
+                if (takes == Value::None)
                     return Usage("option '" + spelling + "' doesn't allow an argument");
             }
         } else {
@@ -91,6 +126,13 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
             spelling = "-o";
             if (argument.size() > 2)
                 value = argument.substr(2);
+        }
+
+        if (takes == Value::Required && !value) {
+            if (i + 1 == arguments.size())
+                return Usage(spelling == "-o" ? "option requires an argument -- 'o'"
+                                              : "option '" + spelling + "' requires an argument");
+            value = arguments[++i];
         }
 
         switch (option) {
@@ -107,17 +149,36 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
             request.action = ConvertRequest::Action::Info;
             break;
         case Option::Output:
-            if (!value) {
-                if (i + 1 == arguments.size())
-                    return Usage(spelling == "-o" ? "option requires an argument -- 'o'"
-                                                  : "option '" + spelling + "' requires an argument");
-                value = arguments[++i];
-            }
             request.output = std::string(*value);
+            break;
+        case Option::To:
+            request.to = ParseOutputKind(*value);
+            if (!request.to)
+                return InvalidValue(*value, spelling, "valid arguments are " + OutputKindNames());
+            break;
+        case Option::Fit:
+            request.tone.fit = ParseFitBox(*value);
+            if (!request.tone.fit)
+                return InvalidValue(*value, spelling, "expected WIDTHxHEIGHT, each 1 to 255, as in 84x48");
+            break;
+        case Option::Threshold:
+            if (const std::optional<Luma> threshold = ParseThreshold(*value)) {
+                request.tone.threshold = *threshold;
+                thresholdGiven = true;
+                break;
+            }
+            return InvalidValue(*value, spelling, "expected a grey level from 0 to 255");
+        case Option::Dither:
+            request.tone.dither = value ? ParseDither(*value) : Dither::FloydSteinberg;
+            if (!request.tone.dither)
+                return InvalidValue(*value, spelling, "valid arguments are 'floyd-steinberg' and 'atkinson'");
+            break;
+        case Option::Invert:
+            request.tone.invert = true;
             break;
         }
     }
-    if (auto error = CheckCombination(request))
+    if (auto error = CheckCombination(request, thresholdGiven))
         return Usage(std::move(*error));
     return {request, std::nullopt};
 }

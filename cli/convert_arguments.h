@@ -1,5 +1,8 @@
 #pragma once
 
+#include "picture_format.h"
+#include "tone_road.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@ struct ConvertRequest {
     bool force = false;
     std::optional<std::string> output;  // "-" for standard output
     std::vector<std::string> files;     // "-" for standard input
+    std::optional<PictureFormat> to;    // the output's kind, when --to names it
+    ToneOptions tone;                   // --fit, --threshold, --dither, --invert
 };
 
 struct ConvertArguments {

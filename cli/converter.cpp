@@ -2,6 +2,7 @@
 
 #include "file.h"
 #include "open_picture.h"
+#include "output_kind.h"
 #include "properties.h"
 #include "save_picture.h"
 
@@ -25,23 +26,43 @@ constexpr std::string_view kStandardInput = "standard input";
 constexpr std::string_view kStandardOutput = "standard output";
 
 constexpr std::string_view kHelp =
-    R"(Usage: monoframe-convert [--force] [-o OUTPUT] FILE...
+    R"(Usage: monoframe-convert [OPTION]... FILE...
   or:  monoframe-convert --info FILE...
-Convert each FILE between the two kinds of one-bit picture: a BMP file becomes
-an OTA bitmap, an OTA bitmap becomes a 24-bit BMP file. The first byte of a
-file decides its kind, not its name; pictures are at most 255x255 pixels.
+Convert each FILE to a one-bit picture of another kind. The content of a file
+decides its kind, not its name: an OTA bitmap (its first byte is 0), or a BMP,
+PNG or netpbm (PBM, PGM, PPM) picture. Without --to or an -o name that names
+a kind, an OTA bitmap becomes a 24-bit BMP file and every other kind an OTA
+bitmap. Pictures are at most 255x255 pixels, unless --fit is given.
 
-The output goes beside FILE, with its extension replaced by .ota or .bmp (or
+The output goes beside FILE, with its extension replaced by the kind's (or
 added when it has none). An existing file is never replaced without --force.
 With FILE '-', standard input is read and the output goes to standard output
 unless -o is given.
 
-  -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output
+  -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output;
+                         an extension .ota, .bmp, .png or .pbm chooses the kind
+      --to=KIND        write KIND: ota, bmp, png or pbm (one-bit PBM, P4)
+      --fit=WxH        scale the picture, keeping its proportions, to the
+                         largest size within W x H (each 1 to 255) and centre
+                         it on a white W x H picture; reducing averages the
+                         pixels covered, enlarging repeats pixels; pictures up
+                         to 16384x16384 pixels are taken
+      --threshold=N    make black each pixel darker than grey level N, 0 to
+                         255 (by default 128: 0.299 R + 0.587 G + 0.114 B
+                         below 128 is black)
+      --dither[=KIND]  spread each pixel's error from black or white over the
+                         pixels to its right and below: floyd-steinberg (the
+                         default) or atkinson (more contrast)
+      --invert         swap black and white in the output, margins included
       --force          replace an output file that already exists
-      --info           print each picture's dimension and OTA size instead of
-                         converting; with several files, each after its name
+      --info           print each picture's dimension, OTA size and kind
+                         instead of converting; with several files, each after
+                         its name
       --help           display this help and exit
       --version        output version information and exit
+
+With none of --fit, --threshold, --dither and --invert, every picture keeps
+its size and pixels exactly as the black-and-white rule above makes them.
 
 Exit status is 0 if every file succeeded, 1 if any failed, 2 on a usage error.
 )";
@@ -85,8 +106,9 @@ std::string Line(std::string_view name, std::string_view what, std::string_view 
 
 constexpr std::string_view kExistsUseForce = "File exists; use --force to replace it";
 
-// The line that tells a failure about the file the user named `name`.
-std::string FailureLine(const Failure& failure, std::string_view name)
+// The line that tells a failure about the file the user named `name`, read
+// through the tone road that `tone` asks for.
+std::string FailureLine(const Failure& failure, std::string_view name, const ToneOptions& tone = {})
 {
     const std::string reason = failure.systemError ? SystemReason(*failure.systemError) : std::string();
     switch (failure.stage) {
@@ -99,6 +121,9 @@ std::string FailureLine(const Failure& failure, std::string_view name)
             return Line(name, "error reading file", DescribeReaderError(failure.readerError));
         return Line(name, "unrecognized file format", DescribeReaderError(failure.readerError));
     case Failure::Stage::Size:
+        if (tone.fit)
+            return Line(name, "the picture is larger than " + std::to_string(kMaxSourceSide) + "x" +
+                                  std::to_string(kMaxSourceSide) + " pixels; --fit takes no larger");
         return Line(name, "the bitmap dimension must be less than or equal to 255x255 pixels");
     case Failure::Stage::Encoding:
         return Line(name, "cannot create file", "out of memory");
@@ -123,11 +148,11 @@ std::string_view OutputName(const std::string& file)
     return IsStandardStream(file) ? kStandardOutput : std::string_view(file);
 }
 
-LoadOutcome Load(const std::string& file)
+LoadOutcome Load(const std::string& file, const ToneOptions& tone = {})
 {
     if (IsStandardStream(file))
-        return LoadPictureFromDescriptor(STDIN_FILENO, std::string(kStandardInput));
-    return LoadPicture(file);
+        return LoadPictureFromDescriptor(STDIN_FILENO, std::string(kStandardInput), tone);
+    return LoadPicture(file, tone);
 }
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -152,13 +177,12 @@ bool IsFolder(const std::string& path)
 
 // Writes the picture where `output` says, refusing to replace a file unless
 // `force`, and never the file it was read from; the line to report on failure.
-std::optional<std::string> Save(const LoadOutcome& loaded, const std::string& input, const std::string& output,
-                                bool force)
+std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, const std::string& input,
+                                const std::string& output, bool force)
 {
-    const PictureFormat format = ConvertedFormat(loaded.format);
     std::optional<Failure> failure;
     if (IsStandardStream(output)) {
-        failure = WritePictureToDescriptor(loaded.picture, STDOUT_FILENO, format, std::string(kStandardOutput));
+        failure = WritePictureToDescriptor(picture, STDOUT_FILENO, format, std::string(kStandardOutput));
     } else if (Exists(output) && !IsStandardStream(input) && SameFile(input, output)) {
         return Line(output, "output is the file being converted; it is not replaced");
     } else if (IsFolder(output)) {
@@ -167,7 +191,7 @@ std::optional<std::string> Save(const LoadOutcome& loaded, const std::string& in
         return Line(output, kExistsUseForce);
     } else {
         // Without --force a file that appears meanwhile is kept as well.
-        failure = SavePicture(loaded.picture, output, format,
+        failure = SavePicture(picture, output, format,
                               force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
     }
     if (failure)
@@ -179,16 +203,17 @@ bool ConvertAll(const ConvertRequest& request)
 {
     bool allSucceeded = true;
     for (const std::string& input : request.files) {
-        const LoadOutcome loaded = Load(input);
+        const LoadOutcome loaded = Load(input, request.tone);
         if (!loaded.Succeeded()) {
-            Report(FailureLine(*loaded.failure, InputName(input)));
+            Report(FailureLine(*loaded.failure, InputName(input), request.tone));
             allSucceeded = false;
             continue;
         }
+        const PictureFormat format = ChosenOutputKind(request.to, request.output, loaded.format);
         const std::string output = request.output        ? *request.output
                                    : IsStandardStream(input) ? std::string("-")
-                                                             : OutputPathFor(input, ConvertedFormat(loaded.format));
-        if (const auto message = Save(loaded, input, output, request.force)) {
+                                                             : OutputPathFor(input, format);
+        if (const auto message = Save(loaded.picture, format, input, output, request.force)) {
             Report(*message);
             allSucceeded = false;
         }
@@ -213,6 +238,8 @@ bool PrintInfoAll(const std::vector<std::string>& files)
             Print(":\n");
         }
         Print(PropertiesText(loaded.picture));
+        Print("\nKind: ");
+        Print(NameOf(loaded.format));
         Print("\n");
         printedAny = true;
     }

@@ -110,6 +110,18 @@ std::string ExecProgram(std::string_view program)
     return EscapedValue(argument);
 }
 
+namespace {
+
+std::string MimeTypeList()
+{
+    std::string list;
+    for (const std::string_view type : kOpenedMimeTypes)
+        list.append(type).append(";");
+    return list;
+}
+
+}  // namespace
+
 std::string DesktopEntryText(std::string_view program)
 {
     return "[Desktop Entry]\n"
@@ -121,7 +133,7 @@ std::string DesktopEntryText(std::string_view program)
            "Exec=" + ExecProgram(program) + " %f\n"
            "Terminal=false\n"
            "Categories=Graphics;2DGraphics;RasterGraphics;Viewer;\n"
-           "MimeType=" + std::string(kOtaMimeType) + ";\n"
+           "MimeType=" + MimeTypeList() + "\n"
            "Keywords=OTA;BMP;SMS;bitmap;phone;picture;\n";
 }
 

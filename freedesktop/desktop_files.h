@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,11 @@
 inline constexpr std::string_view kOtaMimeType = "image/x-ota";
 inline constexpr std::string_view kDesktopFileId = "monoframe.desktop";
 inline constexpr std::string_view kThumbnailerName = "monoframe-thumbnailer";
+
+// Every kind of file that the program opens, as its desktop entry lists them
+// for a file manager's "Open With"; the program makes itself the default
+// opener of the first alone.
+inline constexpr std::array<std::string_view, 2> kOpenedMimeTypes{kOtaMimeType, "image/bmp"};
 
 // A file that makes the desktop know Monoframe, by its place below a share/
 // folder ($XDG_DATA_HOME for a user, PREFIX/share for an installation).

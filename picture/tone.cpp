@@ -13,23 +13,26 @@ bool BitmapSink::Begin(int width, int height)
     return true;
 }
 
-// Packs eight pixels at a time without a branch on their light.
+// Packs eight pixels at a time without a branch on their light; the bytes
+// go through a pointer of its own, since a byte written could otherwise be
+// any of the members.
 void BitmapSink::Row(std::span<const Luma> row)
 {
-    const int width = m_picture.Width();
-    if (m_row >= m_picture.Height() || row.size() < static_cast<std::size_t>(width))
+    const auto width = static_cast<std::size_t>(m_picture.Width());
+    if (m_row >= m_picture.Height() || row.size() < width)
         return;
-    std::size_t k = static_cast<std::size_t>(m_row) * static_cast<std::size_t>(width);
+    std::uint8_t* const bits = m_bits.data();
+    std::size_t k = static_cast<std::size_t>(m_row) * width;
     unsigned pending = 0;
-    for (int x = 0; x < width; ++x) {
-        pending = (pending << 1) | (row[static_cast<std::size_t>(x)] < kDefaultThresholdLuma ? 1u : 0u);
+    for (const Luma light : row.first(width)) {
+        pending = (pending << 1) | (light < kDefaultThresholdLuma ? 1u : 0u);
         if (++k % 8 == 0) {
-            m_bits[k / 8 - 1] |= static_cast<std::uint8_t>(pending);
+            bits[k / 8 - 1] |= static_cast<std::uint8_t>(pending);
             pending = 0;
         }
     }
     if (k % 8 != 0)
-        m_bits[k / 8] |= static_cast<std::uint8_t>(pending << (8 - k % 8));
+        bits[k / 8] |= static_cast<std::uint8_t>(pending << (8 - k % 8));
     if (++m_row == m_picture.Height())
         m_picture.AssignBits(m_bits);
 }
@@ -48,8 +51,9 @@ void ThresholdStage::Row(std::span<const Luma> row)
 {
     if (row.size() < m_out.size())
         return;
-    for (std::size_t x = 0; x < m_out.size(); ++x)
-        m_out[x] = row[x] < m_threshold ? 0 : kWhiteLuma;
+    const Luma threshold = m_threshold;
+    std::transform(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(m_out.size()), m_out.begin(),
+                   [threshold](Luma light) { return light < threshold ? 0 : kWhiteLuma; });
     m_next.Row(m_out);
 }
 

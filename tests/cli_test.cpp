@@ -4,8 +4,10 @@
 #include "bitmap.h"
 #include "bmp_writer.h"
 #include "ota.h"
+#include "png_writer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -62,7 +64,7 @@ std::string AsText(const Bytes& bytes)
 TEST_F(Converter, OptionsAndExitStatuses)
 {
     ExpectAnswers([&](const std::vector<std::string>& arguments) { return Run(arguments); }, {
-        {{"--help"}, 0, "Usage: monoframe-convert [--force] [-o OUTPUT] FILE...\n", ""},
+        {{"--help"}, 0, "Usage: monoframe-convert [OPTION]... FILE...\n", ""},
         {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0.0.1\n", ""},
         {{"--bogus", "logo.bmp"}, 2, "", "monoframe-convert: unrecognized option '--bogus'\n" + kTryHelp},
         {{"-x"}, 2, "", "monoframe-convert: invalid option -- 'x'\n" + kTryHelp},
@@ -206,15 +208,15 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
 {
     const Outcome single = Run({"--info", "logo.bmp"});
     EXPECT_EQ(single.status, 0);
-    EXPECT_EQ(single.out, "Dimension: 72x14\nSize: 130 bytes\n");
+    EXPECT_EQ(single.out, "Dimension: 72x14\nSize: 130 bytes\nKind: BMP\n");
     EXPECT_EQ(single.err, "");
 
     const Outcome several = Run({"--info", "black-ends.ota", "missing.ota", "logo.bmp", "-"}, kBlackEndsOta);
     EXPECT_EQ(several.status, 1);
     EXPECT_EQ(several.out,
-              "black-ends.ota:\nDimension: 8x1\nSize: 5 bytes\n\n"
-              "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\n\n"
-              "standard input:\nDimension: 8x1\nSize: 5 bytes\n");
+              "black-ends.ota:\nDimension: 8x1\nSize: 5 bytes\nKind: OTA\n\n"
+              "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\nKind: BMP\n\n"
+              "standard input:\nDimension: 8x1\nSize: 5 bytes\nKind: OTA\n");
     EXPECT_EQ(several.err, "monoframe-convert: missing.ota: cannot open file: No such file or directory\n");
 }
 
@@ -292,6 +294,178 @@ TEST_F(Converter, RefusesBadHeadersWithTheirReason)
             << testing::PrintToString(c.file);
         EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Converter, WritesTheKindThatToOrTheOutputsExtensionNames)
+{
+    const Bytes logoOta = EncodeOta(m_logo);
+    const Bytes logoBmp = EncodeBmp(m_logo);
+    const Bytes endsBmp = EncodeBmp(PictureFromRows({"#......#"}));
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* written;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {{"logo.bmp"}, "logo.ota", logoOta},                          // the other kind, as always
+        {{"logo.bmp", "-o", "out.bmp"}, "out.bmp", logoBmp},          // the extension names it
+        {{"logo.bmp", "-o", "out.BMP"}, "out.BMP", logoBmp},
+        {{"logo.bmp", "-o", "out.dat"}, "out.dat", logoOta},          // not a kind: the other kind
+        {{"logo.bmp", "-o", "out"}, "out", logoOta},
+        {{"--to", "bmp", "logo.bmp", "-o", "out.ota"}, "out.ota", logoBmp},  // --to decides over the name
+        {{"--to=ota", "black-ends.ota", "-o", "copy"}, "copy", kBlackEndsOta},
+        {{"black-ends.ota", "-o", "ends.ota"}, "ends.ota", kBlackEndsOta},
+        {{"--to", "ota", "logo.bmp"}, "logo.ota", logoOta},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.arguments);
+        const std::string label = testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.status, 0) << label;
+        EXPECT_EQ(run.err, "") << label;
+        EXPECT_EQ(ReadBytes(Work() / c.written), c.bytes) << label;
+        fs::remove(Work() / c.written);
+    }
+    // Standard output takes the kind --to names.
+    EXPECT_EQ(Run({"--to", "bmp", "-"}, kBlackEndsOta).out, AsText(endsBmp));
+    EXPECT_EQ(Run({"--to", "ota", "-"}, kBlackEndsOta).out, AsText(kBlackEndsOta));
+    // The kind's own extension beside the input can be the input itself.
+    const Outcome same = Run({"--to", "bmp", "logo.bmp"});
+    EXPECT_EQ(same.status, 1);
+    EXPECT_EQ(same.err, "monoframe-convert: logo.bmp: output is the file being converted; it is not replaced\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An 8-bit grey PNG file whose columns darken from white at the left to black
+// at the right.
+Bytes GreyRampPng(int width, int height)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(static_cast<std::uint8_t>(255 - x * 255 / (width - 1)));
+    return EncodePng(GreyRaster{width, height, 8, static_cast<std::size_t>(width), pixels});
+}
+
+// The signature and header of a PNG file of 8-bit grey that claims `width` x
+// `height` pixels, and nothing after them.
+Bytes PngHeaderClaiming(std::uint32_t width, std::uint32_t height)
+{
+    Bytes chunk = {'I', 'H', 'D', 'R'};
+    for (const std::uint32_t side : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.push_back(static_cast<std::uint8_t>(side >> shift));
+    chunk.insert(chunk.end(), {8, 0, 0, 0, 0});
+    const auto crc = static_cast<std::uint32_t>(::crc32(0, chunk.data(), static_cast<uInt>(chunk.size())));
+    Bytes file = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13};
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<std::uint8_t>(crc >> shift));
+    return file;
+}
+
+// The picture an OTA file holds, or none.
+CBitmap OtaPicture(const fs::path& path)
+{
+    return DecodeOta(ReadBytes(path)).picture;
+}
+
+int BlackIn(const CBitmap& picture, int left, int top, int right, int bottom)
+{
+    int black = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            black += picture.IsBlack(x, y) ? 1 : 0;
+    return black;
+}
+
+TEST_F(Converter, ToneOptionsChangeThePictureAsAsked)
+{
+    const CBitmap ends = PictureFromRows({"#......#"});
+    CBitmap enlarged;
+    ASSERT_TRUE(enlarged.CreateBitmap(144, 28));
+    for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 144; ++x)
+            enlarged.SetPixel(x, y, m_logo.IsBlack(x / 2, y / 2));
+    CBitmap white;
+    ASSERT_TRUE(white.CreateBitmap(72, 14));
+    struct Case {
+        std::vector<std::string> arguments;
+        CBitmap expected;
+    };
+    const std::vector<Case> cases = {
+        {{"--fit", "144x28", "logo.bmp", "-o", "out.ota"}, enlarged},  // a whole factor repeats each pixel
+        {{"--fit", "72x14", "logo.bmp", "-o", "out.ota"}, m_logo},     // its own size: unchanged
+        {{"--threshold", "0", "logo.bmp", "-o", "out.ota"}, white},
+        {{"--threshold", "255", "logo.bmp", "-o", "out.ota"}, m_logo},  // white is never below 255
+        {{"--dither", "logo.bmp", "-o", "out.ota"}, m_logo},            // black and white leave no error
+        {{"--dither=atkinson", "logo.bmp", "-o", "out.ota"}, m_logo},
+        {{"--invert", "black-ends.ota", "-o", "out.ota"}, PictureFromRows({".######."})},
+        {{"--invert", "--fit", "10x3", "black-ends.ota", "-o", "out.ota"},
+         PictureFromRows({"##########", ".########.", "##########"})},
+        {{"--fit", "8x1", "--to", "ota", "-"}, ends},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.arguments, kBlackEndsOta);
+        const std::string label = testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.status, 0) << label;
+        EXPECT_EQ(run.err, "") << label;
+        const CBitmap made = c.arguments.back() == "-" ? DecodeOta(Bytes(run.out.begin(), run.out.end())).picture
+                                                        : OtaPicture(Work() / "out.ota");
+        EXPECT_EQ(made, c.expected) << label;
+        fs::remove(Work() / "out.ota");
+    }
+}
+
+TEST_F(Converter, FitsALargeGreyPictureToAPhoneAndRefusesItUnfitted)
+{
+    WriteBytes(Work() / "ramp.png", GreyRampPng(600, 300));
+    const Outcome unfitted = Run({"ramp.png"});
+    EXPECT_EQ(unfitted.status, 1);
+    EXPECT_EQ(unfitted.err,
+              "monoframe-convert: ramp.png: the bitmap dimension must be less than or equal to 255x255 pixels\n");
+    EXPECT_FALSE(fs::exists(Work() / "ramp.ota"));
+
+    WriteBytes(Work() / "huge.png", PngHeaderClaiming(16385, 1));
+    const Outcome huge = Run({"--fit", "84x48", "huge.png"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "monoframe-convert: huge.png: the picture is larger than 16384x16384 pixels; --fit takes no larger\n");
+
+    // 600 x 300 fits 84 x 48 as 84 x 42, rows 3 to 44.
+    for (const char* tone : {"--threshold=128", "--dither", "--dither=atkinson"}) {
+        ASSERT_EQ(Run({"--fit", "84x48", tone, "ramp.png"}).err, "") << tone;
+        const CBitmap fitted = OtaPicture(Work() / "ramp.ota");
+        ASSERT_EQ(fitted.Width(), 84) << tone;
+        ASSERT_EQ(fitted.Height(), 48) << tone;
+        EXPECT_EQ(BlackIn(fitted, 0, 0, 84, 3) + BlackIn(fitted, 0, 45, 84, 48), 0) << tone;
+        // The ramp darkens to the right: about a quarter black in the left
+        // half, three quarters in the right.
+        const int left = BlackIn(fitted, 0, 3, 42, 45);
+        const int right = BlackIn(fitted, 42, 3, 84, 45);
+        EXPECT_LT(left, 42 * 42 * 4 / 10) << tone;
+        EXPECT_GT(right, 42 * 42 * 6 / 10) << tone;
+        fs::remove(Work() / "ramp.ota");
+    }
+}
+
+TEST_F(Converter, WritesPngAndPbmFiles)
+{
+    ASSERT_EQ(Run({"logo.bmp", "--to", "png"}).err, "");
+    EXPECT_EQ(ReadBytes(Work() / "logo.png"), EncodePng(m_logo));
+    ASSERT_EQ(Run({"black-ends.ota", "-o", "ends.PBM"}).err, "");
+    EXPECT_EQ(ReadBytes(Work() / "ends.PBM"), (Bytes{'P', '4', '\n', '8', ' ', '1', '\n', 0x81}));
+    // And reads them back as the same pictures.
+    ASSERT_EQ(Run({"logo.png", "-o", "from-png.ota"}).err, "");
+    EXPECT_EQ(OtaPicture(Work() / "from-png.ota"), m_logo);
+    ASSERT_EQ(Run({"ends.PBM", "-o", "from-pbm.ota"}).err, "");
+    EXPECT_EQ(ReadBytes(Work() / "from-pbm.ota"), kBlackEndsOta);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(ConverterLoad, TwoHundredReadersOfOneFileAtOnceAreNeverRefused)
             const std::string index = std::to_string(i);
             refused += status != 0;
             EXPECT_EQ(status, 0) << ReadText(m_folder / ("err" + index));
-            EXPECT_EQ(ReadText(m_folder / ("out" + index)), "Dimension: 255x255\nSize: 8133 bytes\n");
+            EXPECT_EQ(ReadText(m_folder / ("out" + index)), "Dimension: 255x255\nSize: 8133 bytes\nKind: OTA\n");
         }
     }
     EXPECT_EQ(refused, 0);

@@ -126,7 +126,13 @@ TEST_F(Registration, MakesTheDesktopOpenOtaFilesWithTheProgram)
 
     EXPECT_EQ(QueryFiletype("some.ota"), "image/x-ota");
     EXPECT_EQ(QueryDefault(), "monoframe.desktop");
-    EXPECT_NE(Output("gio mime image/x-ota").find("monoframe.desktop"), std::string::npos);
+    // "Open With" offers the program for every kind it opens; only .ota
+    // files are made its own.
+    for (const std::string type : {"image/x-ota", "image/bmp"}) {
+        const std::string apps = Output("gio mime " + type);
+        EXPECT_NE(apps.find("Registered applications:\n\tmonoframe.desktop\n"), std::string::npos) << apps;
+    }
+    EXPECT_EQ(ReadText(MimeappsList()), "[Default Applications]\nimage/x-ota=monoframe.desktop\n");
     EXPECT_EQ(Output("desktop-file-validate " + ShellQuoted(DesktopEntry().string()) + " && echo valid"), "valid");
     EXPECT_NE(ReadText(Data("mime/packages/monoframe.xml")).find("<comment>SMS Bitmap File</comment>"),
               std::string::npos);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "picture_format.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The kinds the converter writes, by the name that --to takes, which is also
+// their file-name extension: "ota", "bmp", "png", "pbm".
+std::optional<PictureFormat> ParseOutputKind(std::string_view name);
+
+// The kind that a file name's extension names, in any case; none for other
+// extensions and for names without one.
+std::optional<PictureFormat> OutputKindOfName(const std::string& path);
+
+// What a picture read from a `source` file is written as: the kind --to
+// names, else the kind -o's extension names, else the other kind, as before
+// --to existed (an OTA bitmap becomes BMP, every other kind OTA).
+PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<std::string>& output,
+                               PictureFormat source);
+
+// Every name ParseOutputKind takes, quoted, for messages: 'ota', 'bmp', 'png' and 'pbm'.
+std::string OutputKindNames();

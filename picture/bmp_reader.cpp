@@ -16,6 +16,7 @@ constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::size_t kLargestHeaderSize = 124;
 constexpr std::size_t kMaskBytesAfterInfoHeader = 12;
+constexpr std::size_t kAlphaMaskHeaderSize = 56;
 constexpr std::size_t kLargestPaletteSize = 256 * 4;
 // The 32-bit pixel area of the largest picture; it also bounds run-length
 // data that spends two bytes on every pixel, each row ended by its escape.
@@ -164,6 +165,7 @@ struct Masks {
     std::uint32_t red = 0;
     std::uint32_t green = 0;
     std::uint32_t blue = 0;
+    std::uint32_t alpha = 0;  // none when 0
 };
 
 bool IsContiguous(std::uint32_t mask)
@@ -197,7 +199,18 @@ BmpError ReadMasks(std::span<const std::uint8_t> file, const Header& header, Mas
             return BmpError::TruncatedMasks;
     }
     masks = {Le32(file, at), Le32(file, at + 4), Le32(file, at + 8)};
-    return AreUsable(masks, header.bitsPerPixel) ? BmpError::None : BmpError::BadMasks;
+    if (!AreUsable(masks, header.bitsPerPixel))
+        return BmpError::BadMasks;
+    // Headers from 56 bytes on declare an alpha mask too; one that does not
+    // fit beside the colours is ignored, as before alpha was read.
+    if (header.size >= kAlphaMaskHeaderSize) {
+        const std::uint32_t alpha = Le32(file, at + 12);
+        const std::uint64_t pixelBits = (std::uint64_t{1} << header.bitsPerPixel) - 1;
+        if (alpha != 0 && IsContiguous(alpha) && alpha <= pixelBits &&
+            (alpha & (masks.red | masks.green | masks.blue)) == 0)
+            masks.alpha = alpha;
+    }
+    return BmpError::None;
 }
 
 // The light of each palette colour.
@@ -229,11 +242,34 @@ std::size_t RowBytes(const Header& header)
     return (static_cast<std::size_t>(header.width) * header.bitsPerPixel + 31) / 32 * 4;
 }
 
+// Whether any pixel of a 16- or 32-bit picture is not fully transparent by
+// its alpha mask: a file whose alpha is all zero is opaque, as readers
+// commonly take it. False also when the pixels are cut short, which reading
+// refuses.
+bool HasVisibleAlpha(std::span<const std::uint8_t> file, const Header& header, std::uint32_t alphaMask)
+{
+    const std::size_t rowBytes = RowBytes(header);
+    const auto height = static_cast<std::size_t>(header.height);
+    if (alphaMask == 0 || file.size() - header.pixelOffset < rowBytes * height)
+        return false;
+    const std::size_t pixelBytes = header.bitsPerPixel / 8;
+    const std::size_t rowPixels = static_cast<std::size_t>(header.width) * pixelBytes;
+    for (std::size_t row = 0; row < height; ++row) {
+        const auto line = file.subspan(header.pixelOffset + row * rowBytes, rowPixels);
+        for (std::size_t at = 0; at < rowPixels; at += pixelBytes)
+            if (((pixelBytes == 2 ? Le16(line, at) : Le32(line, at)) & alphaMask) != 0)
+                return true;
+    }
+    return false;
+}
+
 // The light of one stored row of `width` pixels.
 class RowReader {
 public:
+    // With an alpha mask, each pixel is blended over white before its light is taken.
     RowReader(const Header& header, const Palette& palette, const Masks& masks)
-        : m_bits(header.bitsPerPixel), m_palette(palette), m_red(masks.red), m_green(masks.green), m_blue(masks.blue)
+        : m_bits(header.bitsPerPixel), m_palette(palette), m_red(masks.red), m_green(masks.green), m_blue(masks.blue),
+          m_alpha(masks.alpha == 0 ? 0xFFFFFFFF : masks.alpha), m_blends(masks.alpha != 0)
     {
     }
 
@@ -252,7 +288,13 @@ public:
                 light[x] = LumaOf(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
             } else {
                 const std::uint32_t pixel = m_bits == 16 ? Le16(line, 2 * x) : Le32(line, 4 * x);
-                light[x] = LumaOf(m_red.Level(pixel), m_green.Level(pixel), m_blue.Level(pixel));
+                if (m_blends) {
+                    const std::uint32_t alpha = m_alpha.Level(pixel);
+                    light[x] = LumaOf(OverWhite(m_red.Level(pixel), alpha), OverWhite(m_green.Level(pixel), alpha),
+                                      OverWhite(m_blue.Level(pixel), alpha));
+                } else {
+                    light[x] = LumaOf(m_red.Level(pixel), m_green.Level(pixel), m_blue.Level(pixel));
+                }
             }
         }
         return true;
@@ -261,7 +303,8 @@ public:
 private:
     std::uint32_t m_bits;
     const Palette& m_palette;
-    Channel m_red, m_green, m_blue;
+    Channel m_red, m_green, m_blue, m_alpha;
+    bool m_blends;
 };
 
 // Stored rows run bottom-up unless the header says top-down; the sink gets
@@ -406,6 +449,8 @@ BmpError ReadBmp(std::span<const std::uint8_t> file, LumaSink& sink, int maxSide
         return BmpError::TruncatedPixels;
     if (header.IsRunLength())
         return ReadRunLength(file, header, palette, sink);
+    if (!HasVisibleAlpha(file, header, masks.alpha))
+        masks.alpha = 0;
     return ReadUncompressed(file, header, RowReader(header, palette, masks), sink);
 }
 

@@ -12,7 +12,10 @@
 // default rule a pixel is black when its luminance 0.299 R + 0.587 G +
 // 0.114 B is below 128. Read are the 12-, 40-, 52-, 56-, 108- and 124-byte
 // headers; 1, 4 and 8 bits through the palette, 16 and 32 bits with the
-// default or given masks, 24 bits; run-length data of 8 and 4 bits. Anything
+// default or given masks, 24 bits; run-length data of 8 and 4 bits. Where a
+// header of 56 bytes or more gives an alpha mask and some pixel's alpha is
+// not zero, each pixel is blended over white first (a file whose alpha is all
+// zero is opaque, as readers commonly take it). Anything
 // else, and any field that does not hold together, is refused with its
 // reason; the size limit is decided from the header alone.
 enum class BmpError {

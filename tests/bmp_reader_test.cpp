@@ -224,6 +224,19 @@ std::vector<Variant> Variants()
          {.headerSize = 56, .width = 2, .height = 1, .bitsPerPixel = 32, .compression = 3,
           .masks = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF000000}, .pixels = Packed(4, {0x0080FF, 0xFF8000})},
          {".#"}},
+        {"32 bits with alpha, blended over white: opaque, transparent, just dark enough, just too light",
+         {.headerSize = 124, .width = 4, .height = 1, .bitsPerPixel = 32, .compression = 3,
+          .masks = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000},
+          .pixels = Packed(4, {0xFF000000, 0x00000000, 0x80000000, 0x7F000000})},
+         {"#.#."}},
+        {"16 bits, 1-5-5-5 with alpha inside a 56-byte header",
+         {.headerSize = 56, .width = 2, .height = 1, .bitsPerPixel = 16, .compression = 3,
+          .masks = {0x7C00, 0x03E0, 0x001F, 0x8000}, .pixels = Packed(2, {0x8000, 0x0000})},
+         {"#."}},
+        {"32 bits, an alpha mask that overlaps a colour is ignored",
+         {.headerSize = 108, .width = 2, .height = 1, .bitsPerPixel = 32, .compression = 3,
+          .masks = {0xFF0000, 0x00FF00, 0x0000FF, 0x0000FFFF}, .pixels = Packed(4, {0x000000, 0xFFFFFF})},
+         {"#."}},
         {"32 bits, 10-10-10 bitfields inside a 124-byte header",
          {.headerSize = 124, .width = 2, .height = 1, .bitsPerPixel = 32, .compression = 3,
           .masks = {0x3FF00000, 0x000FFC00, 0x000003FF}, .pixels = Packed(4, {Grey101010(511), Grey101010(514)})},
@@ -471,6 +484,29 @@ TEST(BmpReader, ReadsBackEveryExportedPicture)
 
 // ImageMagick, where installed, writes the variants its own way; colours far
 // from the threshold keep every variant's rounding on the same side.
+// A transparent picture with an opaque black rectangle, as ImageMagick makes
+// it (a 124-byte header with an alpha mask): black on white, not all black.
+TEST(BmpReader, BlendsImageMagicksTransparentPictureOverWhite)
+{
+    const std::filesystem::path convert = "/usr/bin/convert";
+    if (!std::filesystem::exists(convert))
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    char folderTemplate[] = "/tmp/bmp_reader_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::filesystem::path out = std::filesystem::path(folderTemplate) / "a.bmp";
+    const std::string command =
+        convert.string() + " -size 40x10 xc:none -fill black -draw 'rectangle 5,2 15,7' 'BMP:" + out.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(out, std::ios::binary);
+    const BmpDecoded decoded = Decode(Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    std::filesystem::remove_all(folderTemplate);
+    ASSERT_EQ(decoded.error, BmpError::None) << DescribeBmpError(decoded.error);
+    Rows expected(10, std::string(40, '.'));
+    for (std::size_t y = 2; y <= 7; ++y)
+        expected[y].replace(5, 11, 11, '#');
+    EXPECT_EQ(PictureRows(decoded.picture), expected);
+}
+
 TEST(BmpReader, AgreesWithImageMagickOnTheVariantsItWrites)
 {
     const std::filesystem::path convert = "/usr/bin/convert";

@@ -468,4 +468,68 @@ TEST_F(Converter, WritesPngAndPbmFiles)
     EXPECT_EQ(ReadBytes(Work() / "from-pbm.ota"), kBlackEndsOta);
 }
 
+// The example of a run with several failures: each line names its file and
+// says what failed and why.
+TEST_F(Converter, EveryFailureLineNamesTheFileWhatFailedAndWhy)
+{
+    Bytes wide = EncodeBmp(RandomPicture(255, 10));
+    wide[18] = 0;  // the width becomes 256
+    wide[19] = 1;
+    WriteBytes(Work() / "a.bmp", EncodeBmp(m_logo));
+    WriteBytes(Work() / "wide.bmp", wide);
+    WriteBytes(Work() / "c.bmp", EncodeBmp(m_logo));
+    const Bytes logo = EncodeBmp(m_logo);
+    WriteBytes(Work() / "cut.bmp", Bytes(logo.begin(), logo.begin() + 100));
+    fs::create_directory(Work() / "c.ota");
+    fs::create_directory(Work() / "folder");
+
+    const Outcome several = Run({"--force", "a.bmp", "wide.bmp", "c.bmp", "cut.bmp", "/proc/self/mem"});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_EQ(several.err,
+              "monoframe-convert: wide.bmp: the bitmap dimension must be less than or equal to 255x255 pixels\n"
+              "monoframe-convert: c.ota: cannot create file: Is a directory\n"
+              "monoframe-convert: cut.bmp: unrecognized file format: the pixels are cut short\n"
+              "monoframe-convert: /proc/self/mem: read error: Input/output error\n");
+    EXPECT_EQ(ReadBytes(Work() / "a.ota"), EncodeOta(m_logo));
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"a.bmp", "-o", "folder"}, "folder: cannot create file: Is a directory"},
+        {{"--force", "a.bmp", "-o", "folder"}, "folder: cannot create file: Is a directory"},
+        {{"a.bmp", "-o", "missing/out.ota"}, "missing/out.ota: cannot create file: No such file or directory"},
+        {{"a.bmp", "-o", "a.bmp/out.ota"}, "a.bmp/out.ota: cannot create file: Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.line;
+        EXPECT_EQ(run.err, "monoframe-convert: " + c.line + "\n");
+    }
+    EXPECT_TRUE(fs::is_empty(Work() / "folder"));
+}
+
+TEST_F(Converter, NeverWritesAPictureToATerminal)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string screen = ::ptsname(terminal);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"black-ends.ota", "-o", "-"}, std::vector<std::string>{"-"}}) {
+        const Outcome run = Run(arguments, kBlackEndsOta, screen);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "monoframe-convert: standard output: is a terminal; a picture is not written there "
+                           "(use -o FILE or redirect standard output)\n");
+    }
+    char shown[64];
+    EXPECT_EQ(::read(terminal, shown, sizeof shown), -1) << "nothing reached the terminal";
+    // Text does.
+    const Outcome info = Run({"--info", "black-ends.ota"}, {}, screen);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_GT(::read(terminal, shown, sizeof shown), 0);
+    ::close(terminal);
+}
+
 }  // namespace

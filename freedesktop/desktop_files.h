@@ -14,7 +14,10 @@ inline constexpr std::string_view kDesktopFileId = "monoframe.desktop";
 // Every kind of file that the program opens, as its desktop entry lists them
 // for a file manager's "Open With"; the program makes itself the default
 // opener of the first alone.
-inline constexpr std::array<std::string_view, 2> kOpenedMimeTypes{kOtaMimeType, "image/bmp"};
+inline constexpr std::array<std::string_view, 7> kOpenedMimeTypes{
+    kOtaMimeType, "image/bmp", "image/png", "image/x-portable-bitmap", "image/x-portable-graymap",
+    "image/x-portable-pixmap", "image/x-portable-anymap",
+};
 
 // A file that makes the desktop know Monoframe, by its place below a share/
 // folder ($XDG_DATA_HOME for a user, PREFIX/share for an installation).

@@ -127,7 +127,8 @@ TEST_F(Registration, MakesTheDesktopOpenOtaFilesWithTheProgram)
     EXPECT_EQ(QueryDefault(), "monoframe.desktop");
     // "Open With" offers the program for every kind it opens; only .ota
     // files are made its own.
-    for (const std::string type : {"image/x-ota", "image/bmp"}) {
+    for (const std::string type : {"image/x-ota", "image/bmp", "image/png", "image/x-portable-bitmap",
+                                   "image/x-portable-graymap", "image/x-portable-pixmap", "image/x-portable-anymap"}) {
         const std::string apps = Output("gio mime " + type);
         EXPECT_NE(apps.find("Registered applications:\n\tmonoframe.desktop\n"), std::string::npos) << apps;
     }

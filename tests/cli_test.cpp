@@ -1,4 +1,5 @@
 // monoframe-convert as a user runs it: the real binary, in a folder of its own.
+#include "program_test_support.h"
 #include "test_support.h"
 #include "bitmap.h"
 #include "bmp_writer.h"
@@ -11,58 +12,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 const std::string kTryHelp = "Try 'monoframe-convert --help' for more information.\n";
-
-Bytes ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string ReadText(const fs::path& path)
-{
-    const Bytes bytes = ReadBytes(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-CBitmap RandomPicture(int width, int height)
-{
-    std::mt19937 random(static_cast<unsigned>(width * 256 + height));
-    CBitmap picture;
-    EXPECT_TRUE(picture.CreateBitmap(width, height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, random() % 2 == 0);
-    return picture;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class Converter : public testing::Test {
 protected:
@@ -85,34 +46,9 @@ protected:
     Outcome Run(const std::vector<std::string>& arguments, const Bytes& input = {}, fs::path stdoutPath = {})
     {
         const fs::path in = m_root / "stdin";
-        const fs::path out = stdoutPath.empty() ? m_root / "stdout" : stdoutPath;
-        const fs::path err = m_root / "stderr";
         WriteBytes(in, input);
-        std::vector<char*> argv{const_cast<char*>(MONOFRAME_CONVERT)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const bool redirected = ::chdir(Work().c_str()) == 0 && Redirect(in, O_RDONLY, STDIN_FILENO) &&
-                                    Redirect(out, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO) &&
-                                    Redirect(err, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
-            if (redirected)
-                ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status)) << "the converter ended by a signal";
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutPath.empty() ? ReadText(out) : "",
-                ReadText(err)};
-    }
-
-    static bool Redirect(const fs::path& path, int flags, int fd)
-    {
-        const int opened = ::open(path.c_str(), flags, 0644);
-        return opened >= 0 && ::dup2(opened, fd) == fd;
+        return RunProgram(MONOFRAME_CONVERT, arguments, Work(), in,
+                          stdoutPath.empty() ? m_root / "stdout" : stdoutPath, m_root / "stderr", stdoutPath.empty());
     }
 
     static inline const Bytes kBlackEndsOta{0x00, 0x08, 0x01, 0x01, 0x81};
@@ -127,13 +63,7 @@ std::string AsText(const Bytes& bytes)
 
 TEST_F(Converter, OptionsAndExitStatuses)
 {
-    struct Case {
-        std::vector<std::string> arguments;
-        int status;
-        std::string out;  // what standard output begins with
-        std::string err;
-    };
-    const std::vector<Case> cases = {
+    ExpectAnswers([&](const std::vector<std::string>& arguments) { return Run(arguments); }, {
         {{"--help"}, 0, "Usage: monoframe-convert [OPTION]... FILE...\n", ""},
         {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0.0.1\n", ""},
         {{"--bogus", "logo.bmp"}, 2, "", "monoframe-convert: unrecognized option '--bogus'\n" + kTryHelp},
@@ -144,15 +74,7 @@ TEST_F(Converter, OptionsAndExitStatuses)
         {{"--info", "-o", "x.ota", "logo.bmp"}, 2, "",
          "monoframe-convert: --info writes no file; -o and --force do not apply\n" + kTryHelp},
         {{"missing.ota"}, 1, "", "monoframe-convert: missing.ota: cannot open file: No such file or directory\n"},
-    };
-    for (const Case& c : cases) {
-        const Outcome run = Run(c.arguments);
-        const std::string label = testing::PrintToString(c.arguments);
-        EXPECT_EQ(run.status, c.status) << label;
-        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << label;
-        EXPECT_EQ(run.out.empty(), c.out.empty()) << label;
-        EXPECT_EQ(run.err, c.err) << label;
-    }
+    });
     // No run above was allowed to write a file.
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), {}), 2);
 }

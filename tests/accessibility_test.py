@@ -39,6 +39,13 @@ def wait_for(find, what, timeout=15.0):
     raise AssertionError(f"no {what} within {timeout} s")
 
 
+def children(node):
+    """The children as they are now: without a main loop the client never
+    hears of new ones, so what it has kept of the node is dropped first."""
+    node.clearCache()
+    return list(node)
+
+
 def descendants(node, depth=0):
     yield node
     if depth < 40:
@@ -77,9 +84,10 @@ class AccessibilityTest(unittest.TestCase):
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"))
         # The dialogs start in the folder that the program was started in.
         self.program = subprocess.Popen([PROGRAM, logo], cwd=self.pictures, env=env)
-        self.app = wait_for(lambda: next(a for a in pyatspi.Registry.getDesktop(0) if a.name == "monoframe"),
+        desktop = pyatspi.Registry.getDesktop(0)
+        self.app = wait_for(lambda: next(a for a in children(desktop) if a.name == "monoframe"),
                             "program on the accessibility bus")
-        self.window = wait_for(lambda: next(w for w in self.app if w.name == "Monoframe"), "main window")
+        self.window = self.window_named("Monoframe")
 
     def tearDown(self):
         self.program.kill()
@@ -87,10 +95,10 @@ class AccessibilityTest(unittest.TestCase):
         self.folder.cleanup()
 
     def window_named(self, name):
-        return wait_for(lambda: next((w for w in self.app if w.name == name), None), f"window {name!r}")
+        return wait_for(lambda: next((w for w in children(self.app) if w.name == name), None), f"window {name!r}")
 
     def gone(self, name):
-        wait_for(lambda: all(w.name != name for w in self.app), f"closing of {name!r}")
+        wait_for(lambda: all(w.name != name for w in children(self.app)), f"closing of {name!r}")
 
     def test_buttons_are_named_by_their_tooltips_and_properties_is_pressed_through_its_action(self):
         buttons = wait_for(lambda: [b for b in find(self.window, pyatspi.ROLE_PUSH_BUTTON) if b.name], "buttons")

@@ -46,7 +46,7 @@ unless -o is given.
                          largest size within W x H (each 1 to 255) and centre
                          it on a white W x H picture; reducing averages the
                          pixels covered, enlarging repeats pixels; pictures up
-                         to 16384x16384 pixels are taken
+                         to 16384x16384 pixels are taken (BMP: 4096x4096)
       --threshold=N    make black each pixel darker than grey level N, 0 to
                          255 (by default 128: 0.299 R + 0.587 G + 0.114 B
                          below 128 is black)
@@ -63,6 +63,12 @@ unless -o is given.
 
 With none of --fit, --threshold, --dither and --invert, every picture keeps
 its size and pixels exactly as the black-and-white rule above makes them.
+
+A picture is never written to a terminal. Messages go to standard error as
+'monoframe-convert: FILE: WHAT: REASON', naming the file they are about
+('standard input' and 'standard output' for '-'), what failed and why: the
+system's words for its error, or why the file is not a picture of its kind.
+After a failure the next FILE is converted.
 
 Exit status is 0 if every file succeeded, 1 if any failed, 2 on a usage error.
 )";
@@ -105,6 +111,9 @@ std::string Line(std::string_view name, std::string_view what, std::string_view 
 }
 
 constexpr std::string_view kExistsUseForce = "File exists; use --force to replace it";
+// A picture's bytes would only garble a terminal.
+constexpr std::string_view kNotToATerminal =
+    "is a terminal; a picture is not written there (use -o FILE or redirect standard output)";
 
 // The line that tells a failure about the file the user named `name`, read
 // through the tone road that `tone` asks for.
@@ -122,8 +131,9 @@ std::string FailureLine(const Failure& failure, std::string_view name, const Ton
         return Line(name, "unrecognized file format", DescribeReaderError(failure.readerError));
     case Failure::Stage::Size:
         if (tone.fit)
-            return Line(name, "the picture is larger than " + std::to_string(kMaxSourceSide) + "x" +
-                                  std::to_string(kMaxSourceSide) + " pixels; --fit takes no larger");
+            return Line(name, "the picture is too large to be fitted: at most " + std::to_string(kMaxSourceSide) + "x" +
+                                  std::to_string(kMaxSourceSide) + " pixels, or " + std::to_string(kMaxBmpSourceSide) +
+                                  "x" + std::to_string(kMaxBmpSourceSide) + " from a BMP file");
         return Line(name, "the bitmap dimension must be less than or equal to 255x255 pixels");
     case Failure::Stage::Encoding:
         return Line(name, "cannot create file", "out of memory");
@@ -181,7 +191,9 @@ std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, co
                                 const std::string& output, bool force)
 {
     std::optional<Failure> failure;
-    if (IsStandardStream(output)) {
+    if (IsStandardStream(output) && ::isatty(STDOUT_FILENO)) {
+        return Line(kStandardOutput, kNotToATerminal);
+    } else if (IsStandardStream(output)) {
         failure = WritePictureToDescriptor(picture, STDOUT_FILENO, format, std::string(kStandardOutput));
     } else if (Exists(output) && !IsStandardStream(input) && SameFile(input, output)) {
         return Line(output, "output is the file being converted; it is not replaced");

@@ -3,7 +3,7 @@
 # metainfo and the man pages in their standard places.
 include(GNUInstallDirs)
 
-foreach(program monoframe monoframe-convert)
+foreach(program monoframe monoframe-convert monoframe-thumbnailer)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -29,7 +29,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/org.example.monoframe.metainfo.xml DESTI
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
 set(compressed_files)
 foreach(source ${PROJECT_SOURCE_DIR}/res/monoframe.1 ${PROJECT_SOURCE_DIR}/res/monoframe-convert.1
-               ${CMAKE_BINARY_DIR}/package/changelog)
+               ${PROJECT_SOURCE_DIR}/res/monoframe-thumbnailer.1 ${CMAKE_BINARY_DIR}/package/changelog)
   get_filename_component(name ${source} NAME)
   set(compressed ${CMAKE_BINARY_DIR}/package/${name}.gz)
   add_custom_command(OUTPUT ${compressed}
@@ -39,6 +39,7 @@ foreach(source ${PROJECT_SOURCE_DIR}/res/monoframe.1 ${PROJECT_SOURCE_DIR}/res/m
 endforeach()
 add_custom_target(monoframe_compressed_files ALL DEPENDS ${compressed_files})
 install(FILES ${CMAKE_BINARY_DIR}/package/monoframe.1.gz ${CMAKE_BINARY_DIR}/package/monoframe-convert.1.gz
+              ${CMAKE_BINARY_DIR}/package/monoframe-thumbnailer.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -54,3 +54,14 @@ function(add_monoframe_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "MONOFRAME_BUILD_DIR=${CMAKE_BINARY_DIR}" ${ARG_PROPERTIES})
 endfunction()
+
+# monoframe_link_statically(TARGET): a static program starts in a fraction of
+# the time and memory of one that loads the shared C++ runtime. Sanitizer
+# builds cannot link statically.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -static MONOFRAME_LINKS_STATIC)
+function(monoframe_link_statically target)
+  if(MONOFRAME_LINKS_STATIC AND NOT MONOFRAME_SANITIZE AND NOT MONOFRAME_FUZZ)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()

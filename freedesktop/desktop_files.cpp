@@ -71,6 +71,26 @@ std::string MimePackageText()
            "</mime-info>\n";
 }
 
+namespace {
+
+// The escapes that every string value of the desktop-entry format takes.
+std::string EscapedValue(std::string_view text)
+{
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+        case '\\': value += "\\\\"; break;
+        case '\n': value += "\\n"; break;
+        case '\t': value += "\\t"; break;
+        case '\r': value += "\\r"; break;
+        default: value += c;
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
 std::string ExecProgram(std::string_view program)
 {
     constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
@@ -87,17 +107,7 @@ std::string ExecProgram(std::string_view program)
     if (quote)
         argument = '"' + argument + '"';
     // The escapes of every string value apply on top of the quoting.
-    std::string value;
-    for (char c : argument) {
-        switch (c) {
-        case '\\': value += "\\\\"; break;
-        case '\n': value += "\\n"; break;
-        case '\t': value += "\\t"; break;
-        case '\r': value += "\\r"; break;
-        default: value += c;
-        }
-    }
-    return value;
+    return EscapedValue(argument);
 }
 
 namespace {
@@ -127,11 +137,28 @@ std::string DesktopEntryText(std::string_view program)
            "Keywords=OTA;BMP;SMS;bitmap;phone;picture;\n";
 }
 
+std::string ThumbnailerBeside(std::string_view program)
+{
+    const std::size_t slash = program.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? "" : program.substr(0, slash + 1);
+    return std::string(folder) + std::string(kThumbnailerName);
+}
+
+std::string ThumbnailerEntryText(std::string_view thumbnailer)
+{
+    return "[Thumbnailer Entry]\n"
+           "TryExec=" + EscapedValue(thumbnailer) + "\n"
+           "Exec=" + ExecProgram(thumbnailer) + " -s %s %i %o\n"
+           "MimeType=" + std::string(kOtaMimeType) + ";\n";
+}
+
 std::vector<DesktopFile> DesktopFiles(std::string_view program)
 {
     std::vector<DesktopFile> files{
         {DesktopFile::Kind::FileType, "mime/packages/monoframe.xml", MimePackageText()},
         {DesktopFile::Kind::DesktopEntry, "applications/" + std::string(kDesktopFileId), DesktopEntryText(program)},
+        {DesktopFile::Kind::Thumbnailer, "thumbnailers/monoframe.thumbnailer",
+         ThumbnailerEntryText(ThumbnailerBeside(program))},
     };
     for (IconFile& icon : HicolorIconFiles())
         files.push_back({DesktopFile::Kind::Icon, "icons/hicolor/" + icon.path, std::move(icon.bytes)});

@@ -6,27 +6,32 @@
 #include <vector>
 
 // The texts by which the desktop learns that Monoframe opens .ota files: the
-// file type, the program's desktop entry and the user's choice of opener.
+// file type, the program's desktop entry, the thumbnailer of the type and the
+// user's choice of opener.
 
 inline constexpr std::string_view kOtaMimeType = "image/x-ota";
 inline constexpr std::string_view kDesktopFileId = "monoframe.desktop";
+inline constexpr std::string_view kThumbnailerName = "monoframe-thumbnailer";
 
 // Every kind of file that the program opens, as its desktop entry lists them
 // for a file manager's "Open With"; the program makes itself the default
 // opener of the first alone.
-inline constexpr std::array<std::string_view, 2> kOpenedMimeTypes{kOtaMimeType, "image/bmp"};
+inline constexpr std::array<std::string_view, 7> kOpenedMimeTypes{
+    kOtaMimeType, "image/bmp", "image/png", "image/x-portable-bitmap", "image/x-portable-graymap",
+    "image/x-portable-pixmap", "image/x-portable-anymap",
+};
 
 // A file that makes the desktop know Monoframe, by its place below a share/
 // folder ($XDG_DATA_HOME for a user, PREFIX/share for an installation).
 struct DesktopFile {
-    enum class Kind { FileType, DesktopEntry, Icon };
+    enum class Kind { FileType, DesktopEntry, Thumbnailer, Icon };
     Kind kind;
     std::string path;  // such as "applications/monoframe.desktop"
     std::string content;
 };
 
 // Every such file, the file type first, with the desktop entry starting
-// `program`.
+// `program` and the thumbnailer entry running the thumbnailer beside it.
 std::vector<DesktopFile> DesktopFiles(std::string_view program);
 
 // The shared-mime-info package that declares the type: "SMS Bitmap File",
@@ -40,6 +45,14 @@ std::string ExecProgram(std::string_view program);
 
 // The desktop entry that starts `program` with the opened file.
 std::string DesktopEntryText(std::string_view program);
+
+// The thumbnailer in the folder of `program`, or from the PATH as the program
+// is when `program` names no folder.
+std::string ThumbnailerBeside(std::string_view program);
+
+// The thumbnailer entry by which file managers make thumbnails of .ota files
+// with `thumbnailer`.
+std::string ThumbnailerEntryText(std::string_view thumbnailer);
 
 // `mimeappsList` with the default opener of .ota files set to Monoframe: the
 // line for the type under [Default Applications] is replaced, or added (with

@@ -121,6 +121,7 @@ bool RegisterFileTypeAt(const RegistrationPlaces& places)
         case DesktopFile::Kind::DesktopEntry:
             entryWritten = written;
             break;
+        case DesktopFile::Kind::Thumbnailer:
         case DesktopFile::Kind::Icon:
             break;
         }

@@ -2,6 +2,7 @@
 // <folder>/<target>/<name>, one small valid input of every kind per file.
 #include "sample_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,17 @@ int main(int argc, char** argv)
     for (const SampleFile& f : SampleNetpbmFiles())
         for (const char* target : {"netpbm", "open"})
             ok = Write(root / target / (f.name + ".pnm"), f.bytes) && ok;
+
+    // A thumbnail's seeds: the size in two bytes (low byte first), then the
+    // file; each picture enlarged, and reduced.
+    for (const SampleFile& f : SampleOtaFiles()) {
+        for (const std::uint8_t side : {std::uint8_t{200}, std::uint8_t{40}}) {
+            std::vector<std::uint8_t> seed(2 + f.bytes.size());
+            seed[0] = side;
+            std::copy(f.bytes.begin(), f.bytes.end(), seed.begin() + 2);
+            ok = Write(root / "thumbnail" / (f.name + "-at-" + std::to_string(side) + ".ota"), seed) && ok;
+        }
+    }
 
     const std::vector<std::pair<const char*, std::vector<std::string>>> commandLines{
         {"none", {}},

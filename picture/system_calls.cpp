@@ -29,6 +29,7 @@ SystemCalls RealSystemCalls()
         .link = ::link,
         .unlink = ::unlink,
         .getcwd = ::getcwd,
+        .ftruncate = ::ftruncate,
     };
 }
 

@@ -32,6 +32,7 @@ struct SystemCalls {
     std::function<int(const char* from, const char* to)> link;
     std::function<int(const char* path)> unlink;
     std::function<char*(char* buffer, std::size_t size)> getcwd;
+    std::function<int(int fd, off_t length)> ftruncate;
 };
 
 // The real calls of the system.

@@ -1,4 +1,5 @@
 // monoframe-convert as a user runs it: the real binary, in a folder of its own.
+#include "program_test_support.h"
 #include "test_support.h"
 #include "bitmap.h"
 #include "bmp_writer.h"
@@ -11,58 +12,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 const std::string kTryHelp = "Try 'monoframe-convert --help' for more information.\n";
-
-Bytes ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string ReadText(const fs::path& path)
-{
-    const Bytes bytes = ReadBytes(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-CBitmap RandomPicture(int width, int height)
-{
-    std::mt19937 random(static_cast<unsigned>(width * 256 + height));
-    CBitmap picture;
-    EXPECT_TRUE(picture.CreateBitmap(width, height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, random() % 2 == 0);
-    return picture;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class Converter : public testing::Test {
 protected:
@@ -85,34 +46,9 @@ protected:
     Outcome Run(const std::vector<std::string>& arguments, const Bytes& input = {}, fs::path stdoutPath = {})
     {
         const fs::path in = m_root / "stdin";
-        const fs::path out = stdoutPath.empty() ? m_root / "stdout" : stdoutPath;
-        const fs::path err = m_root / "stderr";
         WriteBytes(in, input);
-        std::vector<char*> argv{const_cast<char*>(MONOFRAME_CONVERT)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const bool redirected = ::chdir(Work().c_str()) == 0 && Redirect(in, O_RDONLY, STDIN_FILENO) &&
-                                    Redirect(out, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO) &&
-                                    Redirect(err, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
-            if (redirected)
-                ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status)) << "the converter ended by a signal";
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutPath.empty() ? ReadText(out) : "",
-                ReadText(err)};
-    }
-
-    static bool Redirect(const fs::path& path, int flags, int fd)
-    {
-        const int opened = ::open(path.c_str(), flags, 0644);
-        return opened >= 0 && ::dup2(opened, fd) == fd;
+        return RunProgram(MONOFRAME_CONVERT, arguments, Work(), in,
+                          stdoutPath.empty() ? m_root / "stdout" : stdoutPath, m_root / "stderr", stdoutPath.empty());
     }
 
     static inline const Bytes kBlackEndsOta{0x00, 0x08, 0x01, 0x01, 0x81};
@@ -127,13 +63,7 @@ std::string AsText(const Bytes& bytes)
 
 TEST_F(Converter, OptionsAndExitStatuses)
 {
-    struct Case {
-        std::vector<std::string> arguments;
-        int status;
-        std::string out;  // what standard output begins with
-        std::string err;
-    };
-    const std::vector<Case> cases = {
+    ExpectAnswers([&](const std::vector<std::string>& arguments) { return Run(arguments); }, {
         {{"--help"}, 0, "Usage: monoframe-convert [OPTION]... FILE...\n", ""},
         {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0.0.1\n", ""},
         {{"--bogus", "logo.bmp"}, 2, "", "monoframe-convert: unrecognized option '--bogus'\n" + kTryHelp},
@@ -144,15 +74,7 @@ TEST_F(Converter, OptionsAndExitStatuses)
         {{"--info", "-o", "x.ota", "logo.bmp"}, 2, "",
          "monoframe-convert: --info writes no file; -o and --force do not apply\n" + kTryHelp},
         {{"missing.ota"}, 1, "", "monoframe-convert: missing.ota: cannot open file: No such file or directory\n"},
-    };
-    for (const Case& c : cases) {
-        const Outcome run = Run(c.arguments);
-        const std::string label = testing::PrintToString(c.arguments);
-        EXPECT_EQ(run.status, c.status) << label;
-        EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << label;
-        EXPECT_EQ(run.out.empty(), c.out.empty()) << label;
-        EXPECT_EQ(run.err, c.err) << label;
-    }
+    });
     // No run above was allowed to write a file.
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), {}), 2);
 }
@@ -513,8 +435,8 @@ TEST_F(Converter, FitsALargeGreyPictureToAPhoneAndRefusesItUnfitted)
     WriteBytes(Work() / "huge.png", PngHeaderClaiming(16385, 1));
     const Outcome huge = Run({"--fit", "84x48", "huge.png"});
     EXPECT_EQ(huge.status, 1);
-    EXPECT_EQ(huge.err,
-              "monoframe-convert: huge.png: the picture is larger than 16384x16384 pixels; --fit takes no larger\n");
+    EXPECT_EQ(huge.err, "monoframe-convert: huge.png: the picture is too large to be fitted: at most 16384x16384 "
+                        "pixels, or 4096x4096 from a BMP file\n");
 
     // 600 x 300 fits 84 x 48 as 84 x 42, rows 3 to 44.
     for (const char* tone : {"--threshold=128", "--dither", "--dither=atkinson"}) {
@@ -544,6 +466,70 @@ TEST_F(Converter, WritesPngAndPbmFiles)
     EXPECT_EQ(OtaPicture(Work() / "from-png.ota"), m_logo);
     ASSERT_EQ(Run({"ends.PBM", "-o", "from-pbm.ota"}).err, "");
     EXPECT_EQ(ReadBytes(Work() / "from-pbm.ota"), kBlackEndsOta);
+}
+
+// The example of a run with several failures: each line names its file and
+// says what failed and why.
+TEST_F(Converter, EveryFailureLineNamesTheFileWhatFailedAndWhy)
+{
+    Bytes wide = EncodeBmp(RandomPicture(255, 10));
+    wide[18] = 0;  // the width becomes 256
+    wide[19] = 1;
+    WriteBytes(Work() / "a.bmp", EncodeBmp(m_logo));
+    WriteBytes(Work() / "wide.bmp", wide);
+    WriteBytes(Work() / "c.bmp", EncodeBmp(m_logo));
+    const Bytes logo = EncodeBmp(m_logo);
+    WriteBytes(Work() / "cut.bmp", Bytes(logo.begin(), logo.begin() + 100));
+    fs::create_directory(Work() / "c.ota");
+    fs::create_directory(Work() / "folder");
+
+    const Outcome several = Run({"--force", "a.bmp", "wide.bmp", "c.bmp", "cut.bmp", "/proc/self/mem"});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_EQ(several.err,
+              "monoframe-convert: wide.bmp: the bitmap dimension must be less than or equal to 255x255 pixels\n"
+              "monoframe-convert: c.ota: cannot create file: Is a directory\n"
+              "monoframe-convert: cut.bmp: unrecognized file format: the pixels are cut short\n"
+              "monoframe-convert: /proc/self/mem: read error: Input/output error\n");
+    EXPECT_EQ(ReadBytes(Work() / "a.ota"), EncodeOta(m_logo));
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"a.bmp", "-o", "folder"}, "folder: cannot create file: Is a directory"},
+        {{"--force", "a.bmp", "-o", "folder"}, "folder: cannot create file: Is a directory"},
+        {{"a.bmp", "-o", "missing/out.ota"}, "missing/out.ota: cannot create file: No such file or directory"},
+        {{"a.bmp", "-o", "a.bmp/out.ota"}, "a.bmp/out.ota: cannot create file: Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.line;
+        EXPECT_EQ(run.err, "monoframe-convert: " + c.line + "\n");
+    }
+    EXPECT_TRUE(fs::is_empty(Work() / "folder"));
+}
+
+TEST_F(Converter, NeverWritesAPictureToATerminal)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string screen = ::ptsname(terminal);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"black-ends.ota", "-o", "-"}, std::vector<std::string>{"-"}}) {
+        const Outcome run = Run(arguments, kBlackEndsOta, screen);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "monoframe-convert: standard output: is a terminal; a picture is not written there "
+                           "(use -o FILE or redirect standard output)\n");
+    }
+    char shown[64];
+    EXPECT_EQ(::read(terminal, shown, sizeof shown), -1) << "nothing reached the terminal";
+    // Text does.
+    const Outcome info = Run({"--info", "black-ends.ota"}, {}, screen);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_GT(::read(terminal, shown, sizeof shown), 0);
+    ::close(terminal);
 }
 
 }  // namespace

@@ -17,14 +17,17 @@ for program in "$@"; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
 share=$prefix/share
-for file in applications/monoframe.desktop mime/packages/monoframe.xml metainfo/org.example.monoframe.metainfo.xml \
-            man/man1/monoframe.1.gz man/man1/monoframe-convert.1.gz doc/monoframe/changelog.gz doc/monoframe/copyright \
+for file in applications/monoframe.desktop mime/packages/monoframe.xml thumbnailers/monoframe.thumbnailer \
+            metainfo/org.example.monoframe.metainfo.xml \
+            man/man1/monoframe.1.gz man/man1/monoframe-convert.1.gz man/man1/monoframe-thumbnailer.1.gz doc/monoframe/changelog.gz doc/monoframe/copyright \
             icons/hicolor/{16x16,32x32,48x48}/{apps/monoframe,mimetypes/image-x-ota}.png \
             icons/hicolor/scalable/{apps/monoframe,mimetypes/image-x-ota}.svg; do
   [ -s "$share/$file" ] || fail "share/$file is not installed"
 done
 
 grep -qx 'Exec=monoframe %f' "$share/applications/monoframe.desktop" || fail "the installed entry does not start monoframe from the PATH"
+grep -qx 'Exec=monoframe-thumbnailer -s %s %i %o' "$share/thumbnailers/monoframe.thumbnailer" ||
+  fail "the installed thumbnailer entry does not run monoframe-thumbnailer from the PATH"
 desktop-file-validate "$share/applications/monoframe.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --pedantic "$share/metainfo/org.example.monoframe.metainfo.xml" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"

@@ -104,6 +104,7 @@ protected:
     fs::path Data(const std::string& below) const { return fs::path(m_places.dataHome) / below; }
     fs::path MimeappsList() const { return fs::path(m_places.configHome) / "mimeapps.list"; }
     fs::path DesktopEntry() const { return Data("applications/monoframe.desktop"); }
+    fs::path ThumbnailerEntry() const { return Data("thumbnailers/monoframe.thumbnailer"); }
 
     std::string QueryFiletype(const std::string& file) const
     {
@@ -127,7 +128,8 @@ TEST_F(Registration, MakesTheDesktopOpenOtaFilesWithTheProgram)
     EXPECT_EQ(QueryDefault(), "monoframe.desktop");
     // "Open With" offers the program for every kind it opens; only .ota
     // files are made its own.
-    for (const std::string type : {"image/x-ota", "image/bmp"}) {
+    for (const std::string type : {"image/x-ota", "image/bmp", "image/png", "image/x-portable-bitmap",
+                                   "image/x-portable-graymap", "image/x-portable-pixmap", "image/x-portable-anymap"}) {
         const std::string apps = Output("gio mime " + type);
         EXPECT_NE(apps.find("Registered applications:\n\tmonoframe.desktop\n"), std::string::npos) << apps;
     }
@@ -159,10 +161,12 @@ TEST_F(Registration, StartFromAnotherFolderTakesOverTheEntry)
     other.program = "/opt/elsewhere/monoframe";
     ASSERT_TRUE(RegisterFileTypeAt(other));
     ASSERT_NE(ReadText(DesktopEntry()).find("Exec=/opt/elsewhere/monoframe %f\n"), std::string::npos);
+    ASSERT_EQ(ReadText(ThumbnailerEntry()), ThumbnailerEntryText("/opt/elsewhere/monoframe-thumbnailer"));
 
     EXPECT_TRUE(RegisterFileTypeAt(m_places));
 
     EXPECT_NE(ReadText(DesktopEntry()).find("Exec=" + ExecProgram(m_places.program) + " %f\n"), std::string::npos);
+    EXPECT_EQ(ReadText(ThumbnailerEntry()), ThumbnailerEntryText(ThumbnailerBeside(m_places.program)));
     EXPECT_EQ(QueryDefault(), "monoframe.desktop");
 }
 
@@ -338,6 +342,23 @@ TEST(ExecProgram, QuotesAndEscapesAsTheDesktopEntryFormatSays)
     };
     for (const auto& [program, expected] : cases)
         EXPECT_EQ(ExecProgram(program), expected) << program;
+}
+
+// The thumbnailer beside the program, or from the PATH as an installed
+// program is; its path in the Exec line quoted as the program's is.
+TEST(ThumbnailerEntry, RunsTheThumbnailerBesideTheProgram)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/monoframe",
+         "TryExec=/usr/bin/monoframe-thumbnailer\nExec=/usr/bin/monoframe-thumbnailer -s %s %i %o\n"},
+        {"monoframe", "TryExec=monoframe-thumbnailer\nExec=monoframe-thumbnailer -s %s %i %o\n"},
+        {"/opt/my apps/monoframe",
+         "TryExec=/opt/my apps/monoframe-thumbnailer\nExec=\"/opt/my apps/monoframe-thumbnailer\" -s %s %i %o\n"},
+    };
+    for (const auto& [program, lines] : cases)
+        EXPECT_EQ(ThumbnailerEntryText(ThumbnailerBeside(program)),
+                  std::string("[Thumbnailer Entry]\n") + lines + "MimeType=image/x-ota;\n")
+            << program;
 }
 
 TEST(WithOtaDefault, EditsOnlyTheLineOfTheType)

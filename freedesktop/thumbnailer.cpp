@@ -1,0 +1,203 @@
+#include "thumbnailer.h"
+
+#include "file.h"
+#include "open_picture.h"
+#include "safe_replace.h"
+#include "system_calls.h"
+#include "thumbnail.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <utility>
+
+const std::string_view kThumbnailerHelp =
+    R"(Usage: monoframe-thumbnailer -s SIZE INPUT OUTPUT
+Write a PNG thumbnail of the OTA picture INPUT (a path or a file:// URI) to
+OUTPUT, no larger than SIZE x SIZE pixels (SIZE from 1 to 4096). The picture is
+enlarged by the largest whole factor that fits, or reduced by averaging when it
+is larger. Only regular files are read; on any failure nothing is written.
+
+  -s SIZE    the side of the square the thumbnail must fit
+  --help     display this help and exit
+  --version  output version information and exit
+
+Exit status is 0 when the thumbnail was written, 1 when it was not, 2 on a
+usage error.
+)";
+
+namespace {
+
+std::optional<int> SizeOf(std::string_view text)
+{
+    int size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (error != std::errc() || end != text.data() + text.size() || size < 1 || size > kMaxThumbnailSize)
+        return std::nullopt;
+    return size;
+}
+
+std::optional<int> HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return std::nullopt;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if ((text[i] | 0x20) != prefix[i])
+            return false;
+    return true;
+}
+
+// A byte that no path holds, or an escape that does not decode, makes the
+// URI name no file.
+std::optional<std::string> DecodeEscapes(std::string_view text)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size())
+                return std::nullopt;
+            const std::optional<int> high = HexDigit(text[i + 1]);
+            const std::optional<int> low = HexDigit(text[i + 2]);
+            if (!high || !low)
+                return std::nullopt;
+            c = static_cast<char>(*high * 16 + *low);
+            i += 2;
+        } else if (c == '#') {
+            return std::nullopt;
+        }
+        if (c == '\0')
+            return std::nullopt;
+        decoded += c;
+    }
+    return decoded;
+}
+
+// Why the core refused to open or save a file, in a few words.
+std::string ReasonOf(const Failure& failure)
+{
+    if (const std::string_view reader = DescribeReaderError(failure.readerError); !reader.empty())
+        return std::string(reader);
+    if (failure.stage == Failure::Stage::Size)
+        return "larger than 255x255 pixels";
+    if (failure.systemError && failure.systemError->m_cause == CFileException::notRegularFile)
+        return "not a regular file";
+    if (failure.systemError && failure.systemError->m_lOsError != 0)
+        return std::strerror(failure.systemError->m_lOsError);
+    return failure.stage == Failure::Stage::Decoding ? "not a picture" : "cannot be written";
+}
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            CurrentSystemCalls().close(fd);
+    }
+};
+
+}  // namespace
+
+ThumbnailerCommand ParseThumbnailerArguments(const std::vector<std::string_view>& arguments)
+{
+    std::optional<int> size;
+    std::vector<std::string_view> operands;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--help")
+            return ThumbnailerHelp{};
+        if (argument == "--version")
+            return ThumbnailerVersion{};
+        if (argument == "-s") {
+            if (++i == arguments.size())
+                return ThumbnailerUsageError{"option requires an argument -- 's'"};
+            size = SizeOf(arguments[i]);
+            if (!size)
+                return ThumbnailerUsageError{"invalid size '" + std::string(arguments[i]) + "': not a whole number from 1 to 4096"};
+        } else if (argument.starts_with('-') && argument != "-") {
+            return ThumbnailerUsageError{"unrecognized option '" + std::string(argument) + "'"};
+        } else {
+            operands.push_back(argument);
+        }
+    }
+    if (!size)
+        return ThumbnailerUsageError{"missing -s SIZE"};
+    if (operands.size() != 2)
+        return ThumbnailerUsageError{operands.size() < 2 ? "missing INPUT or OUTPUT operand" : "extra operand '" + std::string(operands[2]) + "'"};
+    return ThumbnailRequest{*size, std::string(operands[0]), std::string(operands[1])};
+}
+
+std::optional<std::string> LocalPathOf(std::string_view input)
+{
+    constexpr std::string_view scheme = "file://";
+    if (!StartsWithIgnoringCase(input, scheme))
+        return std::string(input);
+    std::string_view rest = input.substr(scheme.size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view host = rest.substr(0, slash);
+    if (!host.empty() && !(host.size() == 9 && StartsWithIgnoringCase(host, "localhost")))
+        return std::nullopt;
+    return DecodeEscapes(rest.substr(slash));
+}
+
+ThumbnailOutcome MakeThumbnail(const ThumbnailRequest& request)
+{
+    const std::optional<std::string> path = LocalPathOf(request.input);
+    if (!path)
+        return {{}, "not a local file"};
+    const LoadOutcome loaded = LoadPicture(*path);
+    if (!loaded.Succeeded())
+        return {{}, ReasonOf(*loaded.failure)};
+    std::vector<std::uint8_t> png = ThumbnailPng(loaded.picture, request.size);
+    if (png.empty())
+        return {{}, "no memory for the thumbnail"};
+    return {std::move(png), {}};
+}
+
+std::optional<std::string> WriteThumbnail(const ThumbnailRequest& request, const std::vector<std::uint8_t>& png)
+{
+    SystemCalls& system = CurrentSystemCalls();
+    // A thumbnail service makes the output file itself (empty, as mkstemp
+    // makes it) and may read it back through its own descriptor: such a file
+    // is filled in place, and emptied again when that fails. Any other file is
+    // replaced whole, or left as it was.
+    Descriptor file;
+    file.fd = system.open(request.output.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (file.fd < 0 && errno != ENOENT)
+        return std::strerror(errno);
+    struct stat status {};
+    if (file.fd >= 0 && system.fstat(file.fd, &status) != 0)
+        return std::strerror(errno);
+    if (file.fd >= 0 && !S_ISREG(status.st_mode))
+        return "not a regular file";
+    if (file.fd < 0 || status.st_size != 0) {
+        if (const auto failure = ReplaceFileSafely(request.output, png, ReplaceMode::ReplaceExisting))
+            return ReasonOf(*failure);
+        return std::nullopt;
+    }
+    CFile placeholder(file.fd, request.output);
+    if (const auto error = placeholder.Write(png)) {
+        system.ftruncate(file.fd, 0);
+        return std::strerror(error->m_lOsError != 0 ? error->m_lOsError : EIO);
+    }
+    const int fd = std::exchange(file.fd, -1);
+    if (system.close(fd) != 0)
+        return std::strerror(errno);
+    return std::nullopt;
+}

@@ -46,10 +46,6 @@ bool CBitmapView::Create(wxWindow* parent)
 void CBitmapView::SetBitmap(const CBitmap* pBitmap)
 {
     m_pBitmap = pBitmap;
-    if (ShowsPicture()) {
-        m_nWidth = pBitmap->Width();
-        m_nHeight = pBitmap->Height();
-    }
     m_nZoom = std::min(m_nZoom, LargestZoom());
     RebuildScreenBitmap();
     if (GetHandle()) {
@@ -60,10 +56,10 @@ void CBitmapView::SetBitmap(const CBitmap* pBitmap)
 
 int CBitmapView::LargestZoom() const
 {
-    if (!ShowsPicture())
+    if (!HasPicture())
         return 1;
     const wxSize size = GetClientSize();
-    return std::max(1, std::min(size.x / m_nWidth, size.y / m_nHeight));
+    return std::max(1, std::min(size.x / m_pBitmap->Width(), size.y / m_pBitmap->Height()));
 }
 
 void CBitmapView::SetZoom(int zoom)
@@ -78,7 +74,7 @@ void CBitmapView::SetZoom(int zoom)
 
 void CBitmapView::RebuildScreenBitmap()
 {
-    m_screenBitmap = ShowsPicture() ? ScreenBitmap(*m_pBitmap, m_nZoom) : wxBitmap();
+    m_screenBitmap = HasPicture() ? ScreenBitmap(*m_pBitmap, m_nZoom) : wxBitmap();
 }
 
 void CBitmapView::NameForAssistiveTechnology(const wxString& shown)
@@ -95,11 +91,11 @@ void CBitmapView::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
-    if (ShowsPicture() && m_screenBitmap.IsOk()) {
+    if (ShowsPicture()) {
         dc.DrawBitmap(m_screenBitmap, size.x / 2 - m_screenBitmap.GetWidth() / 2,
                       size.y / 2 - m_screenBitmap.GetHeight() / 2);
         NameForAssistiveTechnology(
-            wxString::Format(FromCore(kPictureAccessibleName), m_nWidth, m_nHeight, m_nZoom));
+            wxString::Format(FromCore(kPictureAccessibleName), PictureWidth(), PictureHeight(), m_nZoom));
     } else {
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetTextForeground(*wxBLACK);

@@ -10,8 +10,8 @@
 // Shows the main window's picture centred on the button-face colour, each
 // picture pixel a square of Zoom() x Zoom() screen pixels (1 at first), or a
 // one-line hint while there is no picture. It borrows the picture; whether
-// there is one is decided afresh at every paint, while its pixels are read
-// only by SetBitmap. Ctrl with the mouse wheel changes the zoom; the window's
+// there is one is decided afresh at every paint, while its pixels and size
+// are read only by SetBitmap (and a change of zoom), into the screen bitmap. Ctrl with the mouse wheel changes the zoom; the window's
 // keys reach it through ZoomIn, ZoomOut and ResetZoom. Each paint also names
 // what it shows for assistive technology.
 class CBitmapView : public wxWindow {
@@ -27,8 +27,10 @@ public:
     // Called after every paint.
     void SetPaintObserver(std::function<void()> observer) { m_paintObserver = std::move(observer); }
 
-    int PictureWidth() const { return m_nWidth; }
-    int PictureHeight() const { return m_nHeight; }
+    // The size of the picture as the view shows it, in picture pixels; 0 x 0
+    // when it shows none. The screen bitmap is the view's one copy of it.
+    int PictureWidth() const { return ShowsPicture() ? m_screenBitmap.GetWidth() / m_nZoom : 0; }
+    int PictureHeight() const { return ShowsPicture() ? m_screenBitmap.GetHeight() / m_nZoom : 0; }
 
     // A whole number from 1 to LargestZoom().
     int Zoom() const { return m_nZoom; }
@@ -40,7 +42,8 @@ public:
     void ResetZoom() { SetZoom(1); }
 
 private:
-    bool ShowsPicture() const { return m_pBitmap && m_pBitmap->HasPicture(); }
+    bool HasPicture() const { return m_pBitmap && m_pBitmap->HasPicture(); }
+    bool ShowsPicture() const { return HasPicture() && m_screenBitmap.IsOk(); }
     // Clamps `zoom` to what fits, and rebuilds and repaints when it changed.
     void SetZoom(int zoom);
     void RebuildScreenBitmap();
@@ -50,8 +53,6 @@ private:
     void OnMouseWheel(wxMouseEvent& event);
 
     const CBitmap* m_pBitmap = nullptr;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
     int m_nZoom = 1;
     // The picture at the zoom, as it reaches the screen.
     wxBitmap m_screenBitmap;

@@ -46,7 +46,7 @@ unless -o is given.
                          largest size within W x H (each 1 to 255) and centre
                          it on a white W x H picture; reducing averages the
                          pixels covered, enlarging repeats pixels; pictures up
-                         to 16384x16384 pixels are taken
+                         to 16384x16384 pixels are taken (BMP: 4096x4096)
       --threshold=N    make black each pixel darker than grey level N, 0 to
                          255 (by default 128: 0.299 R + 0.587 G + 0.114 B
                          below 128 is black)
@@ -131,8 +131,9 @@ std::string FailureLine(const Failure& failure, std::string_view name, const Ton
         return Line(name, "unrecognized file format", DescribeReaderError(failure.readerError));
     case Failure::Stage::Size:
         if (tone.fit)
-            return Line(name, "the picture is larger than " + std::to_string(kMaxSourceSide) + "x" +
-                                  std::to_string(kMaxSourceSide) + " pixels; --fit takes no larger");
+            return Line(name, "the picture is too large to be fitted: at most " + std::to_string(kMaxSourceSide) + "x" +
+                                  std::to_string(kMaxSourceSide) + " pixels, or " + std::to_string(kMaxBmpSourceSide) +
+                                  "x" + std::to_string(kMaxBmpSourceSide) + " from a BMP file");
         return Line(name, "the bitmap dimension must be less than or equal to 255x255 pixels");
     case Failure::Stage::Encoding:
         return Line(name, "cannot create file", "out of memory");

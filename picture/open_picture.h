@@ -25,7 +25,7 @@ struct LoadOutcome {
 inline constexpr std::size_t kSignatureBytes = 8;
 std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> firstBytes);
 
-// Opens the file at `path` with exclusive access and reads it as a picture of
+// Opens the file at `path` with shared access and reads it as a picture of
 // the kind its first bytes tell, through the tone road that `options` ask
 // for. With the default options a picture keeps its size and the default
 // black-and-white rule, and may be at most 255 x 255; OTA pictures are taken

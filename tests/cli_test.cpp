@@ -435,8 +435,8 @@ TEST_F(Converter, FitsALargeGreyPictureToAPhoneAndRefusesItUnfitted)
     WriteBytes(Work() / "huge.png", PngHeaderClaiming(16385, 1));
     const Outcome huge = Run({"--fit", "84x48", "huge.png"});
     EXPECT_EQ(huge.status, 1);
-    EXPECT_EQ(huge.err,
-              "monoframe-convert: huge.png: the picture is larger than 16384x16384 pixels; --fit takes no larger\n");
+    EXPECT_EQ(huge.err, "monoframe-convert: huge.png: the picture is too large to be fitted: at most 16384x16384 "
+                        "pixels, or 4096x4096 from a BMP file\n");
 
     // 600 x 300 fits 84 x 48 as 84 x 42, rows 3 to 44.
     for (const char* tone : {"--threshold=128", "--dither", "--dither=atkinson"}) {

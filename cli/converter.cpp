@@ -1,10 +1,10 @@
 #include "converter.h"
 
-#include "file.h"
 #include "open_picture.h"
 #include "output_kind.h"
 #include "properties.h"
 #include "save_picture.h"
+#include "system_calls.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,24 +165,31 @@ LoadOutcome Load(const std::string& file, const ToneOptions& tone = {})
     return LoadPicture(file, tone);
 }
 
-bool SameFile(const std::string& a, const std::string& b)
+// What is at the output's name, looked at once through the system-call seam:
+// whether anything has the name (a dangling link counts), whether it is or
+// names a folder, and which file it is.
+struct OutputStatus {
+    bool exists = false;
+    bool isFolder = false;
+    struct stat file {};  // of the file a link names; meaningful when it exists
+};
+
+OutputStatus StatusOf(const std::string& path)
 {
-    struct stat first {};
-    struct stat second {};
-    return !CFile::GetStatus(a, first) && !CFile::GetStatus(b, second) && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    SystemCalls& calls = CurrentSystemCalls();
+    OutputStatus status;
+    status.exists = calls.lstat(path.c_str(), &status.file) == 0;
+    if (status.exists && S_ISLNK(status.file.st_mode) && calls.stat(path.c_str(), &status.file) != 0)
+        return status;  // a dangling link
+    status.isFolder = status.exists && S_ISDIR(status.file.st_mode);
+    return status;
 }
 
-bool Exists(const std::string& path)
+bool IsFile(const std::string& path, const struct stat& file)
 {
-    struct stat status {};
-    return !CFile::GetLinkStatus(path, status);
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat status {};
-    return !CFile::GetStatus(path, status) && S_ISDIR(status.st_mode);
+    struct stat other {};
+    return CurrentSystemCalls().stat(path.c_str(), &other) == 0 && other.st_dev == file.st_dev &&
+           other.st_ino == file.st_ino;
 }
 
 // Writes the picture where `output` says, refusing to replace a file unless
@@ -195,11 +202,12 @@ std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, co
         return Line(kStandardOutput, kNotToATerminal);
     } else if (IsStandardStream(output)) {
         failure = WritePictureToDescriptor(picture, STDOUT_FILENO, format, std::string(kStandardOutput));
-    } else if (Exists(output) && !IsStandardStream(input) && SameFile(input, output)) {
+    } else if (const OutputStatus status = StatusOf(output);
+               status.exists && !IsStandardStream(input) && IsFile(input, status.file)) {
         return Line(output, "output is the file being converted; it is not replaced");
-    } else if (IsFolder(output)) {
+    } else if (status.isFolder) {
         return Line(output, "cannot create file", std::strerror(EISDIR));
-    } else if (Exists(output) && !force) {
+    } else if (status.exists && !force) {
         return Line(output, kExistsUseForce);
     } else {
         // Without --force a file that appears meanwhile is kept as well.

@@ -173,31 +173,45 @@ ThumbnailOutcome MakeThumbnail(const ThumbnailRequest& request)
 std::optional<std::string> WriteThumbnail(const ThumbnailRequest& request, const std::vector<std::uint8_t>& png)
 {
     SystemCalls& system = CurrentSystemCalls();
-    // A thumbnail service makes the output file itself (empty, as mkstemp
-    // makes it) and may read it back through its own descriptor: such a file
-    // is filled in place, and emptied again when that fails. Any other file is
-    // replaced whole, or left as it was.
+    const char* output = request.output.c_str();
+    // A thumbnail is a cache file, made again when it is lost: a new one is
+    // written straight into place (and removed again when that fails), with no
+    // flush to the disk. A thumbnail service makes the output file itself
+    // (empty, as mkstemp makes it) and may read it back through its own
+    // descriptor: such a file is filled in place, and emptied again when that
+    // fails. Any other file is replaced whole, or left as it was.
     Descriptor file;
-    file.fd = system.open(request.output.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (file.fd < 0 && errno != ENOENT)
+    bool created = false;
+    file.fd = system.open(output, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (file.fd < 0 && errno == ENOENT) {
+        file.fd = system.open(output, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        created = file.fd >= 0;
+    }
+    if (file.fd < 0)
         return std::strerror(errno);
     struct stat status {};
-    if (file.fd >= 0 && system.fstat(file.fd, &status) != 0)
+    if (system.fstat(file.fd, &status) != 0)
         return std::strerror(errno);
-    if (file.fd >= 0 && !S_ISREG(status.st_mode))
+    if (!S_ISREG(status.st_mode))
         return "not a regular file";
-    if (file.fd < 0 || status.st_size != 0) {
+    if (!created && status.st_size != 0) {
         if (const auto failure = ReplaceFileSafely(request.output, png, ReplaceMode::ReplaceExisting))
             return ReasonOf(*failure);
         return std::nullopt;
     }
-    CFile placeholder(file.fd, request.output);
-    if (const auto error = placeholder.Write(png)) {
-        system.ftruncate(file.fd, 0);
+    CFile written(file.fd, request.output);
+    if (const auto error = written.Write(png)) {
+        if (created)
+            system.unlink(output);
+        else
+            system.ftruncate(file.fd, 0);
         return std::strerror(error->m_lOsError != 0 ? error->m_lOsError : EIO);
     }
-    const int fd = std::exchange(file.fd, -1);
-    if (system.close(fd) != 0)
-        return std::strerror(errno);
+    if (system.close(std::exchange(file.fd, -1)) != 0) {
+        const int error = errno;
+        if (created)
+            system.unlink(output);
+        return std::strerror(error);
+    }
     return std::nullopt;
 }

@@ -10,6 +10,7 @@ MONOFRAME_INSTALLED=1, the installed package is used instead (the package test
 runs that)."""
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -50,9 +51,16 @@ def rows_of(pixbuf):
 
 def register_for_the_user():
     """Starts the desktop program of the build once, which registers itself
-    (and the thumbnailer beside it) for the session's user."""
+    (and the thumbnailer beside it) for the session's user. A sanitizer
+    build's program is spared only the leaks of system_leaks.h."""
     program = os.path.join(build, "app", "monoframe")
-    environment = dict(os.environ, MONOFRAME_EXIT_AFTER_FIRST_PAINT="1")
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "system_leaks.h")) as header:
+        suppressions = "".join(rule + "\n" for rule in re.findall(r'"(leak:[^"\\]*)\\n"', header.read()))
+    suppression_file = os.path.join(tempfile.mkdtemp(), "leaks.supp")
+    with open(suppression_file, "w") as file:
+        file.write(suppressions)
+    environment = dict(os.environ, MONOFRAME_EXIT_AFTER_FIRST_PAINT="1",
+                       LSAN_OPTIONS="suppressions=" + suppression_file)
     subprocess.run([program], env=environment, check=True, timeout=60,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 

@@ -21,22 +21,22 @@ PngError Read(const Bytes& file, RecordingSink& sink, int maxSide = kMaxSourceSi
     return ReadPng(source, sink, maxSide);
 }
 
-std::string Describe(const PngSpec& spec)
+std::string Describe(const PngRecipe& recipe)
 {
-    return "colour type " + std::to_string(spec.colorType) + ", " + std::to_string(spec.bitDepth) + " bits, " +
-           std::to_string(spec.width) + " x " + std::to_string(spec.height) + (spec.interlaced ? ", interlaced" : "") +
-           (spec.transparent || !spec.paletteAlpha.empty() ? ", tRNS" : "");
+    return "colour type " + std::to_string(recipe.colorType) + ", " + std::to_string(recipe.bitDepth) + " bits, " +
+           std::to_string(recipe.width) + " x " + std::to_string(recipe.height) + (recipe.interlaced ? ", interlaced" : "") +
+           (recipe.transparent || !recipe.paletteAlpha.empty() ? ", tRNS" : "");
 }
 
 TEST(PngReader, GivesTheLightOfEveryColourTypeDepthTransparencyAndInterlace)
 {
-    for (const PngSpec& spec : SamplePngSpecs()) {
+    for (const PngRecipe& recipe : SamplePngRecipes()) {
         RecordingSink sink;
-        ASSERT_EQ(Read(BuildPng(spec), sink), PngError::None) << Describe(spec);
-        EXPECT_EQ(sink.width, spec.width) << Describe(spec);
-        EXPECT_EQ(sink.height, spec.height) << Describe(spec);
-        EXPECT_EQ(sink.rows, spec.height) << Describe(spec);
-        EXPECT_EQ(sink.light, ExpectedLight(spec)) << Describe(spec);
+        ASSERT_EQ(Read(BuildPng(recipe), sink), PngError::None) << Describe(recipe);
+        EXPECT_EQ(sink.width, recipe.width) << Describe(recipe);
+        EXPECT_EQ(sink.height, recipe.height) << Describe(recipe);
+        EXPECT_EQ(sink.rows, recipe.height) << Describe(recipe);
+        EXPECT_EQ(sink.light, ExpectedLight(recipe)) << Describe(recipe);
     }
 }
 
@@ -44,12 +44,12 @@ TEST(PngReader, GivesTheLightOfEveryColourTypeDepthTransparencyAndInterlace)
 // and alpha blending at its middle.
 TEST(PngReader, RoundsWideSamplesAndBlendsAlphaAsTheRuleSays)
 {
-    const PngSpec grey16 = Png(PNG_COLOR_TYPE_GRAY, 16, 6, 1).Samples({0, 128, 129, 32767, 32896, 65535});
+    const PngRecipe grey16 = Png(PNG_COLOR_TYPE_GRAY, 16, 6, 1).Samples({0, 128, 129, 32767, 32896, 65535});
     RecordingSink sink;
     ASSERT_EQ(Read(BuildPng(grey16), sink), PngError::None);
     EXPECT_EQ(sink.light, (std::vector<Luma>{0, 0, 1000, 127000, 128000, 255000}));
 
-    const PngSpec greyAlpha = Png(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 4, 1).Samples({0, 0, 0, 128, 0, 255, 100, 1});
+    const PngRecipe greyAlpha = Png(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 4, 1).Samples({0, 0, 0, 128, 0, 255, 100, 1});
     RecordingSink blended;
     ASSERT_EQ(Read(BuildPng(greyAlpha), blended), PngError::None);
     // Transparent black is white; half-transparent black is 127 of 255.
@@ -141,7 +141,7 @@ void SetPixelData(std::vector<Chunk>& chunks, const Bytes& raw)
 TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
 {
     // 4 x 3 RGB at 8 bits: scanlines of 1 + 12 bytes.
-    const PngSpec base = WithVariedSamples(Png(PNG_COLOR_TYPE_RGB, 8, 4, 3));
+    const PngRecipe base = WithVariedSamples(Png(PNG_COLOR_TYPE_RGB, 8, 4, 3));
     const Bytes good = BuildPng(base);
     auto header = [&](std::size_t at, std::uint32_t value) {
         return Edited(good, [=](auto& c) { SetBe32(Find(c, "IHDR").data, at, value); });
@@ -156,7 +156,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
         return file;
     };
     const std::size_t idatAt = 8 + 25;  // after the signature and IHDR
-    const PngSpec palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(SamplePalette(4)));
+    const PngRecipe palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(SamplePalette(4)));
     const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const Chunk& k) { return k.type == "PLTE"; }); });
     const Bytes hugeInterlaced = Edited(BuildPng(Png(PNG_COLOR_TYPE_GRAY, 1, 1, 1).Interlaced().Samples({0})),
                                         [&](auto& c) { SetBe32(Find(c, "IHDR").data, 0, 4097); SetBe32(Find(c, "IHDR").data, 4, 4096); });
@@ -225,20 +225,20 @@ TEST(PngReader, ASinkThatRefusesTheSizeGetsNoRow)
 // inflate; gamma and profiles do not change the file's values.
 TEST(PngReader, SkipsTextProfilesAndGammaWithoutInflatingThem)
 {
-    const PngSpec spec = WithVariedSamples(Png(PNG_COLOR_TYPE_RGB, 8, 5, 4));
+    const PngRecipe recipe = WithVariedSamples(Png(PNG_COLOR_TYPE_RGB, 8, 5, 4));
     Bytes bomb{'t', 'e', 'x', 't', 0, 0};
     const Bytes zeros = Deflate(Bytes(16 * 1024 * 1024, 0));  // 16 MiB in about 16 KiB
     bomb.insert(bomb.end(), zeros.begin(), zeros.end());
     Bytes profile{'p', 0, 0};
     profile.insert(profile.end(), zeros.begin(), zeros.end());
-    const Bytes file = Edited(BuildPng(spec), [&](auto& c) {
+    const Bytes file = Edited(BuildPng(recipe), [&](auto& c) {
         c.insert(c.begin() + 1, Chunk{"gAMA", {0, 0, 0x27, 0x10}});  // gamma 0.1
         c.insert(c.begin() + 1, Chunk{"iCCP", profile});
         c.insert(c.end() - 1, Chunk{"zTXt", bomb});
     });
     RecordingSink sink;
     ASSERT_EQ(Read(file, sink), PngError::None);
-    EXPECT_EQ(sink.light, ExpectedLight(spec));
+    EXPECT_EQ(sink.light, ExpectedLight(recipe));
 }
 
 // A source that counts what has been taken from it.

@@ -201,15 +201,6 @@ CBitmap Pattern(int width, int height)
     return picture;
 }
 
-std::vector<Luma> LightOf(const CBitmap& picture)
-{
-    std::vector<Luma> light;
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            light.push_back(picture.IsBlack(x, y) ? 0 : kWhiteLuma);
-    return light;
-}
-
 TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
 {
     const std::string pilGrey =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitmap.h"
 #include "luma.h"
 
 #include <gtest/gtest.h>
@@ -38,3 +39,13 @@ public:
 private:
     int m_maxSide;
 };
+
+// The light of each pixel of a one-bit picture, in reading order.
+inline std::vector<Luma> LightOf(const CBitmap& picture)
+{
+    std::vector<Luma> light;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            light.push_back(picture.IsBlack(x, y) ? 0 : kWhiteLuma);
+    return light;
+}

@@ -14,15 +14,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<Luma> LightOf(const CBitmap& picture)
-{
-    std::vector<Luma> light;
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            light.push_back(picture.IsBlack(x, y) ? 0 : kWhiteLuma);
-    return light;
-}
-
 CBitmap Checkered(int width, int height)
 {
     CBitmap picture;

@@ -1,4 +1,4 @@
-#include "gui_support.h"
+#include "window_support.h"
 
 #include "about_dlg.h"
 #include "resource.h"
@@ -41,12 +41,8 @@ TEST_F(MainWindowTest, AboutOpensTheAboutBoxModallyOverTheMainWindow)
 TEST_F(MainWindowTest, F1OpensTheAboutBoxWhereverTheFocusIs)
 {
     ShowWindow();
-    m_dlg->Raise();
     wxUIActionSimulator keyboard;
-    keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    wxWindow* focusTargets[] = {&m_dlg->View(), &m_dlg->ToolBar(), m_dlg.get()};
-    for (wxWindow* target : focusTargets) {
-        target->SetFocus();
+    WithEachFocus(keyboard, [&](wxWindow&) {
         ShownAbout shown;
         wxTEST_DIALOG(
             {
@@ -54,9 +50,9 @@ TEST_F(MainWindowTest, F1OpensTheAboutBoxWhereverTheFocusIs)
                 WaitFor([&] { return shown.times > 0; });
             },
             ExpectAbout(shown));
-        EXPECT_EQ(shown.times, 1) << target->GetName();
+        EXPECT_EQ(shown.times, 1);
         EXPECT_EQ(shown.parent, m_dlg.get());
-    }
+    });
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 // with good, bad and missing files. Every box is answered; after each step the
 // window holds what the picture core makes of the file last opened, it showed
 // exactly the boxes that step calls for, and at the end it still answers.
-#include "gui_support.h"
+#include "window_support.h"
 
 #include "bmp_writer.h"
 #include "failure_text.h"
 #include "open_picture.h"
+#include "pictures.h"
 #include "properties.h"
 #include "resource.h"
 #include "sample_files.h"
@@ -20,8 +21,6 @@
 #include <random>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 struct Box {
     std::string message;
@@ -122,7 +121,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
     ShowWindow();
     m_dlg->Raise();
     wxUIActionSimulator input;
-    input.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    PointAtWindow(input);
     AnsweringHook hook(m_random);
     hook.Register();
 
@@ -173,7 +172,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
         case 4: {
             const std::string target = Any(m_saveTargets);
             const bool existed = std::filesystem::is_regular_file(target);
-            const Bytes before = existed ? ReadFile(target) : Bytes{};
+            const Bytes before = existed ? ReadBytes(target) : Bytes{};
             const bool hasPicture = m_expected.picture.HasPicture();
             m_chooser->answers = {wxString::FromUTF8(target), std::nullopt};
             if (kind == 3) {
@@ -193,11 +192,11 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
             if (existed)
                 expectedBoxes.push_back({target + " already exists.\nDo you want to replace it?", "Monoframe", wxYES_NO});
             if (existed && !hook.lastAnswerWasYes) {
-                EXPECT_EQ(ReadFile(target), before) << "a file is replaced only when the user says so";
+                EXPECT_EQ(ReadBytes(target), before) << "a file is replaced only when the user says so";
             } else if (target.find("plain-file/") != std::string::npos) {
                 expectedBoxes.push_back({std::string(kCannotCreateFile), "Monoframe", 0});
             } else {
-                EXPECT_EQ(ReadFile(target), PictureFileBytes(m_expected.picture, ConvertedFormat(m_expected.format)));
+                EXPECT_EQ(ReadBytes(target), PictureFileBytes(m_expected.picture, ConvertedFormat(m_expected.format)));
             }
             break;
         }

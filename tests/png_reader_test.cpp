@@ -1,5 +1,6 @@
 #include "allocation_counter.h"
-#include "luma_sink_support.h"
+#include "bytes.h"
+#include "light_rows.h"
 #include "png_files.h"
 #include "png_reader.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 PngError Read(const Bytes& file, RecordingSink& sink, int maxSide = kMaxSourceSide)
 {
@@ -33,10 +32,9 @@ TEST(PngReader, GivesTheLightOfEveryColourTypeDepthTransparencyAndInterlace)
     for (const PngRecipe& recipe : SamplePngRecipes()) {
         RecordingSink sink;
         ASSERT_EQ(Read(BuildPng(recipe), sink), PngError::None) << Describe(recipe);
-        EXPECT_EQ(sink.width, recipe.width) << Describe(recipe);
-        EXPECT_EQ(sink.height, recipe.height) << Describe(recipe);
-        EXPECT_EQ(sink.rows, recipe.height) << Describe(recipe);
-        EXPECT_EQ(sink.light, ExpectedLight(recipe)) << Describe(recipe);
+        EXPECT_EQ(sink.size, (PictureSize{recipe.width, recipe.height})) << Describe(recipe);
+        EXPECT_EQ(sink.rows.size(), static_cast<std::size_t>(recipe.height)) << Describe(recipe);
+        EXPECT_EQ(sink.Light(), ExpectedLight(recipe)) << Describe(recipe);
     }
 }
 
@@ -47,13 +45,13 @@ TEST(PngReader, RoundsWideSamplesAndBlendsAlphaAsTheRuleSays)
     const PngRecipe grey16 = Png(PNG_COLOR_TYPE_GRAY, 16, 6, 1).Samples({0, 128, 129, 32767, 32896, 65535});
     RecordingSink sink;
     ASSERT_EQ(Read(BuildPng(grey16), sink), PngError::None);
-    EXPECT_EQ(sink.light, (std::vector<Luma>{0, 0, 1000, 127000, 128000, 255000}));
+    EXPECT_EQ(sink.Light(), (std::vector<Luma>{0, 0, 1000, 127000, 128000, 255000}));
 
     const PngRecipe greyAlpha = Png(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 4, 1).Samples({0, 0, 0, 128, 0, 255, 100, 1});
     RecordingSink blended;
     ASSERT_EQ(Read(BuildPng(greyAlpha), blended), PngError::None);
     // Transparent black is white; half-transparent black is 127 of 255.
-    EXPECT_EQ(blended.light, (std::vector<Luma>{255000, 127000, 0, 254000}));
+    EXPECT_EQ(blended.Light(), (std::vector<Luma>{255000, 127000, 0, 254000}));
 }
 
 // Chunks of a PNG file, to be changed and joined again.
@@ -62,23 +60,11 @@ struct Chunk {
     Bytes data;
 };
 
-std::uint32_t Be32(const Bytes& bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
-void PutBe32(Bytes& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
 std::vector<Chunk> Split(const Bytes& file)
 {
     std::vector<Chunk> chunks;
     for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::uint32_t length = Be32(file, at);
+        const auto length = static_cast<std::size_t>(BeAt(file, at, 4));
         chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4), file.begin() + static_cast<std::ptrdiff_t>(at + 8)),
                           Bytes(file.begin() + static_cast<std::ptrdiff_t>(at + 8), file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length))});
         at += 12 + length;
@@ -90,11 +76,11 @@ Bytes Join(const std::vector<Chunk>& chunks)
 {
     Bytes file{137, 80, 78, 71, 13, 10, 26, 10};
     for (const Chunk& chunk : chunks) {
-        PutBe32(file, static_cast<std::uint32_t>(chunk.data.size()));
+        AppendBe(file, chunk.data.size(), 4);
         const std::size_t typeAt = file.size();
         file.insert(file.end(), chunk.type.begin(), chunk.type.end());
         file.insert(file.end(), chunk.data.begin(), chunk.data.end());
-        PutBe32(file, static_cast<std::uint32_t>(crc32(0, file.data() + typeAt, static_cast<uInt>(file.size() - typeAt))));
+        AppendBe(file, crc32(0, file.data() + typeAt, static_cast<uInt>(file.size() - typeAt)), 4);
     }
     return file;
 }
@@ -125,12 +111,6 @@ Chunk& Find(std::vector<Chunk>& chunks, const std::string& type)
     return chunks.front();
 }
 
-void SetBe32(Bytes& bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
 // A whole IDAT from raw scanlines (a filter byte, then the row's bytes).
 void SetPixelData(std::vector<Chunk>& chunks, const Bytes& raw)
 {
@@ -144,7 +124,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
     const PngRecipe base = WithVariedSamples(Png(PNG_COLOR_TYPE_RGB, 8, 4, 3));
     const Bytes good = BuildPng(base);
     auto header = [&](std::size_t at, std::uint32_t value) {
-        return Edited(good, [=](auto& c) { SetBe32(Find(c, "IHDR").data, at, value); });
+        return Edited(good, [=](auto& c) { SetBe(Find(c, "IHDR").data, at, value, 4); });
     };
     auto headerByte = [&](std::size_t at, std::uint8_t value) {
         return Edited(good, [=](auto& c) { Find(c, "IHDR").data[at] = value; });
@@ -159,7 +139,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
     const PngRecipe palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(SamplePalette(4)));
     const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const Chunk& k) { return k.type == "PLTE"; }); });
     const Bytes hugeInterlaced = Edited(BuildPng(Png(PNG_COLOR_TYPE_GRAY, 1, 1, 1).Interlaced().Samples({0})),
-                                        [&](auto& c) { SetBe32(Find(c, "IHDR").data, 0, 4097); SetBe32(Find(c, "IHDR").data, 4, 4096); });
+                                        [&](auto& c) { SetBe(Find(c, "IHDR").data, 0, 4097, 4); SetBe(Find(c, "IHDR").data, 4, 4096, 4); });
 
     struct Case {
         const char* name;
@@ -204,12 +184,12 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
 TEST(PngReader, JudgesALyingSizeBeforeAllocatingAnything)
 {
     Bytes file = BuildPng(Png(PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1).Samples({0, 0, 0, 0}));
-    file = Edited(file, [](auto& c) { SetBe32(Find(c, "IHDR").data, 0, 100000); SetBe32(Find(c, "IHDR").data, 4, 100000); });
+    file = Edited(file, [](auto& c) { SetBe(Find(c, "IHDR").data, 0, 100000, 4); SetBe(Find(c, "IHDR").data, 4, 100000, 4); });
     RecordingSink sink;
     PngError error = PngError::None;
     EXPECT_EQ(AllocationsDuring([&] { error = Read(file, sink); }), 0u);
     EXPECT_EQ(error, PngError::TooLarge);
-    EXPECT_EQ(sink.beginCalls, 0);
+    EXPECT_EQ(sink.begins, 0);
 }
 
 TEST(PngReader, ASinkThatRefusesTheSizeGetsNoRow)
@@ -217,8 +197,8 @@ TEST(PngReader, ASinkThatRefusesTheSizeGetsNoRow)
     const Bytes file = BuildPng(WithVariedSamples(Png(PNG_COLOR_TYPE_GRAY, 8, 40, 3)));
     RecordingSink sink(32);
     EXPECT_EQ(Read(file, sink), PngError::TooLarge);
-    EXPECT_EQ(sink.beginCalls, 1);
-    EXPECT_EQ(sink.rows, 0);
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_TRUE(sink.rows.empty());
 }
 
 // Chunks that no picture needs are skipped unread, however they claim to
@@ -238,7 +218,7 @@ TEST(PngReader, SkipsTextProfilesAndGammaWithoutInflatingThem)
     });
     RecordingSink sink;
     ASSERT_EQ(Read(file, sink), PngError::None);
-    EXPECT_EQ(sink.light, ExpectedLight(recipe));
+    EXPECT_EQ(sink.Light(), ExpectedLight(recipe));
 }
 
 // A source that counts what has been taken from it.

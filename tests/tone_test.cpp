@@ -1,6 +1,7 @@
 #include "bmp_reader.h"
-#include "luma_rows.h"
-#include "test_support.h"
+#include "bytes.h"
+#include "light_rows.h"
+#include "pictures.h"
 #include "tone.h"
 #include "tone_road.h"
 
@@ -20,24 +21,20 @@ struct Rgb {
 };
 
 // A 24-bit BMP file of one row per entry of `rows`, top row first.
-std::vector<std::uint8_t> Bmp24(const std::vector<std::vector<Rgb>>& rows)
+Bytes Bmp24(const std::vector<std::vector<Rgb>>& rows)
 {
     const std::size_t width = rows[0].size();
     const std::size_t stride = (3 * width + 3) / 4 * 4;
-    std::vector<std::uint8_t> file(54 + stride * rows.size());
-    auto put = [&](std::size_t at, std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
+    Bytes file(54 + stride * rows.size());
     file[0] = 'B';
     file[1] = 'M';
-    put(2, static_cast<std::uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(width), 4);
-    put(22, static_cast<std::uint32_t>(rows.size()), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
+    SetLe(file, 2, file.size(), 4);
+    SetLe(file, 10, 54, 4);
+    SetLe(file, 14, 40, 4);
+    SetLe(file, 18, width, 4);
+    SetLe(file, 22, rows.size(), 4);
+    SetLe(file, 26, 1, 2);
+    SetLe(file, 28, 24, 2);
     for (std::size_t y = 0; y < rows.size(); ++y) {
         std::size_t at = 54 + stride * (rows.size() - 1 - y);
         for (const Rgb& pixel : rows[y]) {

@@ -12,21 +12,14 @@ struct ShownAbout {
     wxWindow* parent = nullptr;
 };
 
-class ExpectAbout : public wxExpectModalBase<CAboutDlg, ExpectAbout> {
-public:
-    explicit ExpectAbout(ShownAbout& shown) : m_shown(&shown) {}
-
-protected:
-    int OnInvoked(CAboutDlg* dialog) const override
-    {
-        ++m_shown->times;
-        m_shown->parent = dialog->GetParent();
-        return wxID_OK;
-    }
-
-private:
-    ShownAbout* m_shown;
-};
+ExpectDialog<CAboutDlg, ShownAbout> ExpectAbout(ShownAbout& shown)
+{
+    const auto record = [](CAboutDlg& dialog, ShownAbout& seen) {
+        ++seen.times;
+        seen.parent = dialog.GetParent();
+    };
+    return {shown, record, wxID_OK};
+}
 
 TEST_F(MainWindowTest, AboutOpensTheAboutBoxModallyOverTheMainWindow)
 {

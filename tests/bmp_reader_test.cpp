@@ -434,9 +434,7 @@ TEST(BmpReader, LargestPicturesDecodeFromTheBytesAReaderTakes)
         file.resize(kMaxBmpFileSize + 4096, 0xEE);
         EXPECT_EQ(Decode(CutTo(file, kMaxBmpFileSize)).error, BmpError::None) << v.name;
     }
-    CBitmap largest;
-    ASSERT_TRUE(largest.CreateBitmap(255, 255));
-    EXPECT_LE(EncodeBmp(largest).size(), kMaxBmpFileSize);
+    EXPECT_LE(EncodeBmp(PlainPicture(255, 255, false)).size(), kMaxBmpFileSize);
 }
 
 TEST(BmpReader, ReadsBackEveryExportedPicture)

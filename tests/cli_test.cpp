@@ -381,8 +381,7 @@ TEST_F(Converter, ToneOptionsChangeThePictureAsAsked)
     for (int y = 0; y < 28; ++y)
         for (int x = 0; x < 144; ++x)
             enlarged.SetPixel(x, y, m_logo.IsBlack(x / 2, y / 2));
-    CBitmap white;
-    ASSERT_TRUE(white.CreateBitmap(72, 14));
+    const CBitmap white = PlainPicture(72, 14, false);
     struct Case {
         std::vector<std::string> arguments;
         CBitmap expected;

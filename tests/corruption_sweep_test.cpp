@@ -7,6 +7,7 @@
 #include "files.h"
 #include "open_picture.h"
 #include "open_road.h"
+#include "pictures.h"
 #include "sample_files.h"
 
 #include <gtest/gtest.h>

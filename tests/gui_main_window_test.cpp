@@ -29,21 +29,14 @@ struct ShownFileDialog {
     wxWindow* parent = nullptr;
 };
 
-class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
-public:
-    explicit ExpectFileDialog(ShownFileDialog& shown) : m_shown(&shown) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        *m_shown = {dialog->GetMessage(), dialog->GetWildcard(), dialog->GetFilterIndex(), dialog->GetWindowStyle(),
-                    dialog->GetParent()};
-        return wxID_CANCEL;
-    }
-
-private:
-    ShownFileDialog* m_shown;
-};
+ExpectDialog<wxFileDialog, ShownFileDialog> ExpectFileDialog(ShownFileDialog& shown)
+{
+    const auto record = [](wxFileDialog& dialog, ShownFileDialog& seen) {
+        seen = {dialog.GetMessage(), dialog.GetWildcard(), dialog.GetFilterIndex(), dialog.GetWindowStyle(),
+                dialog.GetParent()};
+    };
+    return {shown, record, wxID_CANCEL};
+}
 
 // The toolkit's patterns are case-sensitive, and its "*.*" needs a dot.
 const wxString kOpenWildcard =

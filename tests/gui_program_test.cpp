@@ -90,6 +90,16 @@ std::optional<Geometry> MainWindowGeometry()
     return found == 4 && g.width > 100 ? std::optional(g) : std::nullopt;
 }
 
+// The main window's place once it is on the screen, within 15 seconds.
+std::optional<Geometry> WaitForMainWindow()
+{
+    std::optional<Geometry> window;
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (!(window = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    return window;
+}
+
 // The program, started with `arguments`, ended when the test ends.
 ChildProcess StartProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {})
 {
@@ -133,7 +143,7 @@ protected:
         if (!std::getenv("DISPLAY"))
             FAIL() << "needs an X display; scripts/test runs the tests under Xvfb";
         const std::filesystem::path suppressions = m_folder / "leaks.supp";
-        std::ofstream(suppressions) << kSystemLeakSuppressions;
+        WriteText(suppressions, kSystemLeakSuppressions);
         setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
         // The program registers itself at start: here, not for the user.
         setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
@@ -237,10 +247,7 @@ TEST_F(ProgramTest, EscapeAndEnterEndTheProgramWithStatusZero)
     for (const char* key : {"Escape", "Return"}) {
         ChildProcess program = StartProgram({path});
         ASSERT_TRUE(program.Started());
-        std::optional<Geometry> window;
-        const auto end = std::chrono::steady_clock::now() + 15s;
-        while (!(window = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(50ms);
+        const std::optional<Geometry> window = WaitForMainWindow();
         ASSERT_TRUE(window) << key;
         // Without a window manager the keyboard follows the pointer.
         CommandOutput("xdotool mousemove " + std::to_string(window->x + 10) + " " + std::to_string(window->y + 10) +
@@ -321,22 +328,17 @@ TEST_P(OpenGlOptOutTest, OpenGlIsNotLoadedUnlessTheUserChoseAndChildrenInheritTh
     // A mail program of the user's, which writes down its environment.
     const std::filesystem::path opener = m_folder / "mail-opener";
     const std::filesystem::path seen = m_folder / "mail-environment";
-    std::ofstream(opener) << "#!/bin/sh\nenv > '" << seen.string() << ".part' && mv '" << seen.string() << ".part' '"
-                          << seen.string() << "'\n";
+    WriteText(opener, "#!/bin/sh\nenv > '" + seen.string() + ".part' && mv '" + seen.string() + ".part' '" +
+              seen.string() + "'\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    std::filesystem::create_directories(m_folder / "data/applications");
-    std::filesystem::create_directories(m_folder / "config");
-    std::ofstream(m_folder / "data/applications/mail.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Mail\nExec=" << opener.string()
-        << " %u\nMimeType=x-scheme-handler/mailto;\n";
-    std::ofstream(m_folder / "config/mimeapps.list") << "[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n";
+    WriteText(m_folder / "data/applications/mail.desktop",
+              "[Desktop Entry]\nType=Application\nName=Mail\nExec=" + opener.string() +
+                  " %u\nMimeType=x-scheme-handler/mailto;\n");
+    WriteText(m_folder / "config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n");
 
     ChildProcess program = StartProgram({WriteOta(PatternPicture(8, 8))}, {{"GDK_GL", userChoice}});
     ASSERT_TRUE(program.Started());
-    std::optional<Geometry> window;
-    const auto end = std::chrono::steady_clock::now() + 15s;
-    while (!(window = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(50ms);
+    const std::optional<Geometry> window = WaitForMainWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(MapsOpenGl(program.Pid()), userChoice.has_value());
 
@@ -352,7 +354,7 @@ TEST_P(OpenGlOptOutTest, OpenGlIsNotLoadedUnlessTheUserChoseAndChildrenInheritTh
     while (!std::filesystem::exists(seen) && std::chrono::steady_clock::now() < opened)
         std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(std::filesystem::exists(seen)) << "the mail link's opener did not start";
-    std::ifstream environment(seen);
+    std::istringstream environment(ReadText(seen));
     std::optional<std::string> inherited;
     bool sawAddress = false;
     for (std::string line; std::getline(environment, line);) {

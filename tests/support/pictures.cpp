@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include "checks.h"
+#include "noise.h"
 
 #include <cstdint>
 
@@ -30,14 +31,12 @@ CBitmap PatternPicture(int width, int height)
 {
     CBitmap picture;
     ABORT_UNLESS(picture.CreateBitmap(width, height));
-    std::uint32_t state = 0x2545F491u ^ static_cast<std::uint32_t>(width * 256 + height);
+    Noise noise(0x2545F491u ^ static_cast<std::uint32_t>(width * 256 + height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
+            const std::uint32_t pick = noise.Next();
             // Runs as well as single pixels, so run-length files use both modes.
-            picture.SetPixel(x, y, (x / 4 + y) % 3 == 0 ? true : (state & 3) == 0);
+            picture.SetPixel(x, y, (x / 4 + y) % 3 == 0 ? true : (pick & 3) == 0);
         }
     return picture;
 }

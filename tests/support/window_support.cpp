@@ -55,11 +55,13 @@ int UnexpectedDialogHook::Enter(wxDialog* dialog)
     return wxID_CANCEL;
 }
 
-int ExpectBox::OnInvoked(wxMessageDialog* box) const
+ExpectDialog<wxMessageDialog, ShownBox> ExpectBox(ShownBox& shown, int answer)
 {
-    *m_shown = {box->GetMessage().utf8_string(), box->GetCaption().utf8_string(), box->GetMessageDialogStyle(),
-                box->GetParent()};
-    return m_answer;
+    const auto record = [](wxMessageDialog& box, ShownBox& seen) {
+        seen = {box.GetMessage().utf8_string(), box.GetCaption().utf8_string(), box.GetMessageDialogStyle(),
+                box.GetParent()};
+    };
+    return {shown, record, answer};
 }
 
 long IconOf(long style)

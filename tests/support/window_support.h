@@ -62,18 +62,29 @@ struct ShownBox {
     wxWindow* parent = nullptr;
 };
 
-// Expects a wxMessageDialog, records it and answers with `answer`.
-class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
+// Expects a modal `Dialog` inside wxTEST_DIALOG, keeps what `record` reads
+// of it in `shown` and answers it with `answer`.
+template <typename Dialog, typename Shown>
+class ExpectDialog : public wxExpectModalBase<Dialog, ExpectDialog<Dialog, Shown>> {
 public:
-    ExpectBox(ShownBox& shown, int answer = wxID_OK) : m_shown(&shown), m_answer(answer) {}
+    using Record = void (*)(Dialog& dialog, Shown& shown);
+    ExpectDialog(Shown& shown, Record record, int answer) : m_shown(&shown), m_record(record), m_answer(answer) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* box) const override;
+    int OnInvoked(Dialog* dialog) const override
+    {
+        m_record(*dialog, *m_shown);
+        return m_answer;
+    }
 
 private:
-    ShownBox* m_shown;
+    Shown* m_shown;
+    Record m_record;
     int m_answer;
 };
+
+// Expects a message box, keeps it in `shown` and answers with `answer`.
+ExpectDialog<wxMessageDialog, ShownBox> ExpectBox(ShownBox& shown, int answer = wxID_OK);
 
 // The icon bits of a message box style.
 long IconOf(long style);

@@ -1,5 +1,5 @@
-#include "command_line.h"
 #include "checks.h"
+#include "command_line.h"
 
 #include <algorithm>
 #include <cstddef>

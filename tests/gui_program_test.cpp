@@ -103,10 +103,9 @@ std::optional<Geometry> WaitForMainWindow()
 // The program, started with `arguments`, ended when the test ends.
 ChildProcess StartProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {})
 {
-    const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR");
     ProgramPlace place;
     place.environment = changes;
-    return ChildProcess(std::string(buildDir ? buildDir : ".") + "/app/monoframe", arguments, place);
+    return ChildProcess(BuiltProgram("app/monoframe"), arguments, place);
 }
 
 // Polls until `check` accepts a screenshot of the program's window; painting

@@ -32,11 +32,10 @@ namespace fs = std::filesystem;
 ChildProcess StartConverter(const std::vector<std::string>& arguments, const fs::path& errors,
                             const fs::path& output = "/dev/null")
 {
-    const char* build = std::getenv("MONOFRAME_BUILD_DIR");
     ProgramPlace place;
     place.out = output;
     place.err = errors;
-    return ChildProcess((fs::path(build ? build : ".") / "cli" / "monoframe-convert").string(), arguments, place);
+    return ChildProcess(BuiltProgram("cli/monoframe-convert"), arguments, place);
 }
 
 class ConverterLoad : public testing::Test {

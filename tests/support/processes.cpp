@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -113,10 +114,16 @@ std::optional<int> ChildProcess::WaitForExit(std::optional<std::chrono::millisec
         } else if (ended < 0 || std::chrono::steady_clock::now() >= end) {
             break;
         } else {
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(2ms);
         }
     }
     return m_status;
+}
+
+std::string BuiltProgram(const std::string& pathInBuild)
+{
+    const char* build = std::getenv("MONOFRAME_BUILD_DIR");
+    return (std::filesystem::path(build ? build : ".") / pathInBuild).string();
 }
 
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments, const ProgramPlace& place,

@@ -69,6 +69,10 @@ struct Outcome {
     std::string err;
 };
 
+// A program of this build by its path in the build folder (the one that
+// MONOFRAME_BUILD_DIR names, or the current one).
+std::string BuiltProgram(const std::string& pathInBuild);
+
 // Runs `program` with `arguments` at `place` and gives its exit status and
 // what it wrote to standard output (unless `readOut` is false) and standard
 // error. A program still running after a minute is ended.

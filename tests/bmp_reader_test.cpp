@@ -1,4 +1,5 @@
 #include "allocation_counter.h"
+#include "bmp_files.h"
 #include "bmp_reader.h"
 #include "bmp_writer.h"
 #include "bytes.h"
@@ -19,70 +20,8 @@
 
 namespace {
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
-
-// A BMP file described field by field; Build() lays it out with the palette
-// right after the headers (and the masks) and the pixels right after that, or
-// at `pixelOffset` when that lies further on.
-struct Bmp {
-    std::uint32_t headerSize = 40;
-    std::int64_t width = 1;
-    std::int64_t height = 1;
-    std::uint32_t planes = 1;
-    std::uint32_t bitsPerPixel = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
-    std::vector<Rgb> palette = {};
-    // Inside a header of 52 bytes or more; after a 40-byte header.
-    std::vector<std::uint32_t> masks = {};
-    Bytes pixels = {};  // exactly as stored, row padding included
-    std::optional<std::uint32_t> pixelOffset = {};
-    std::string magic = "BM";
-
-    Bytes Build() const
-    {
-        const bool core = headerSize == 12;
-        const std::size_t masksAfter = headerSize == 40 ? 4 * masks.size() : 0;
-        const std::size_t entrySize = core ? 3 : 4;
-        const std::size_t paletteStart = 14 + headerSize + masksAfter;
-        const std::size_t offset = pixelOffset.value_or(paletteStart + entrySize * palette.size());
-        Bytes file(paletteStart + entrySize * palette.size());
-        file[0] = static_cast<std::uint8_t>(magic[0]);
-        file[1] = static_cast<std::uint8_t>(magic[1]);
-        SetLe(file, 2, offset + pixels.size(), 4);
-        SetLe(file, 10, offset, 4);
-        SetLe(file, 14, headerSize, 4);
-        if (core) {
-            SetLe(file, 18, static_cast<std::uint64_t>(width), 2);
-            SetLe(file, 20, static_cast<std::uint64_t>(height), 2);
-            SetLe(file, 22, planes, 2);
-            SetLe(file, 24, bitsPerPixel, 2);
-        } else {
-            SetLe(file, 18, static_cast<std::uint64_t>(width), 4);
-            SetLe(file, 22, static_cast<std::uint64_t>(height), 4);
-            SetLe(file, 26, planes, 2);
-            SetLe(file, 28, bitsPerPixel, 2);
-            SetLe(file, 30, compression, 4);
-            SetLe(file, 34, pixels.size(), 4);
-            SetLe(file, 46, colorsUsed, 4);
-            for (std::size_t i = 0; i < masks.size(); ++i)
-                SetLe(file, 54 + 4 * i, masks[i], 4);
-        }
-        for (std::size_t i = 0; i < palette.size(); ++i) {
-            const std::size_t at = paletteStart + entrySize * i;
-            file[at] = palette[i].blue;
-            file[at + 1] = palette[i].green;
-            file[at + 2] = palette[i].red;
-        }
-        file.resize(std::max(file.size(), offset), 0);
-        file.insert(file.end(), pixels.begin(), pixels.end());
-        return file;
-    }
-};
 
 BmpDecoded Decode(const Bytes& file)
 {

@@ -5,11 +5,11 @@
 #include "files.h"
 #include "ota.h"
 #include "pictures.h"
+#include "png_files.h"
 #include "png_writer.h"
 #include "processes.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -349,13 +349,11 @@ Bytes GreyRampPng(int width, int height)
 // `height` pixels, and nothing after them.
 Bytes PngHeaderClaiming(std::uint32_t width, std::uint32_t height)
 {
-    Bytes chunk = {'I', 'H', 'D', 'R'};
-    AppendBe(chunk, width, 4);
-    AppendBe(chunk, height, 4);
-    chunk.insert(chunk.end(), {8, 0, 0, 0, 0});
-    Bytes file = Bytes{137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13} + chunk;
-    AppendBe(file, ::crc32(0, chunk.data(), static_cast<uInt>(chunk.size())), 4);
-    return file;
+    Bytes header;
+    AppendBe(header, width, 4);
+    AppendBe(header, height, 4);
+    header.insert(header.end(), {8, 0, 0, 0, 0});
+    return PngFromChunks({{"IHDR", header}});
 }
 
 // The picture an OTA file holds, or none.

@@ -3,6 +3,7 @@
 #include "netpbm_reader.h"
 #include "pbm_writer.h"
 #include "pictures.h"
+#include "png_files.h"
 #include "png_reader.h"
 #include "png_writer.h"
 
@@ -16,11 +17,8 @@ namespace {
 std::string ChunkTypes(const Bytes& png)
 {
     std::string types;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const auto length = static_cast<std::size_t>(BeAt(png, at, 4));
-        types += std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8)) + " ";
-        at += 12 + length;
-    }
+    for (const PngChunk& chunk : PngChunks(png))
+        types += chunk.type + " ";
     return types;
 }
 

@@ -54,37 +54,6 @@ TEST(PngReader, RoundsWideSamplesAndBlendsAlphaAsTheRuleSays)
     EXPECT_EQ(blended.Light(), (std::vector<Luma>{255000, 127000, 0, 254000}));
 }
 
-// Chunks of a PNG file, to be changed and joined again.
-struct Chunk {
-    std::string type;
-    Bytes data;
-};
-
-std::vector<Chunk> Split(const Bytes& file)
-{
-    std::vector<Chunk> chunks;
-    for (std::size_t at = 8; at + 12 <= file.size();) {
-        const auto length = static_cast<std::size_t>(BeAt(file, at, 4));
-        chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4), file.begin() + static_cast<std::ptrdiff_t>(at + 8)),
-                          Bytes(file.begin() + static_cast<std::ptrdiff_t>(at + 8), file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length))});
-        at += 12 + length;
-    }
-    return chunks;
-}
-
-Bytes Join(const std::vector<Chunk>& chunks)
-{
-    Bytes file{137, 80, 78, 71, 13, 10, 26, 10};
-    for (const Chunk& chunk : chunks) {
-        AppendBe(file, chunk.data.size(), 4);
-        const std::size_t typeAt = file.size();
-        file.insert(file.end(), chunk.type.begin(), chunk.type.end());
-        file.insert(file.end(), chunk.data.begin(), chunk.data.end());
-        AppendBe(file, crc32(0, file.data() + typeAt, static_cast<uInt>(file.size() - typeAt)), 4);
-    }
-    return file;
-}
-
 Bytes Deflate(const Bytes& raw)
 {
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
@@ -95,16 +64,16 @@ Bytes Deflate(const Bytes& raw)
 }
 
 // A file whose chunks `change` edits, the checksums then made right again.
-Bytes Edited(const Bytes& file, const std::function<void(std::vector<Chunk>&)>& change)
+Bytes Edited(const Bytes& file, const std::function<void(std::vector<PngChunk>&)>& change)
 {
-    std::vector<Chunk> chunks = Split(file);
+    std::vector<PngChunk> chunks = PngChunks(file);
     change(chunks);
-    return Join(chunks);
+    return PngFromChunks(chunks);
 }
 
-Chunk& Find(std::vector<Chunk>& chunks, const std::string& type)
+PngChunk& Find(std::vector<PngChunk>& chunks, const std::string& type)
 {
-    for (Chunk& chunk : chunks)
+    for (PngChunk& chunk : chunks)
         if (chunk.type == type)
             return chunk;
     ADD_FAILURE() << "no " << type << " chunk";
@@ -112,10 +81,10 @@ Chunk& Find(std::vector<Chunk>& chunks, const std::string& type)
 }
 
 // A whole IDAT from raw scanlines (a filter byte, then the row's bytes).
-void SetPixelData(std::vector<Chunk>& chunks, const Bytes& raw)
+void SetPixelData(std::vector<PngChunk>& chunks, const Bytes& raw)
 {
-    std::erase_if(chunks, [](const Chunk& c) { return c.type == "IDAT"; });
-    chunks.insert(chunks.end() - 1, Chunk{"IDAT", Deflate(raw)});
+    std::erase_if(chunks, [](const PngChunk& c) { return c.type == "IDAT"; });
+    chunks.insert(chunks.end() - 1, PngChunk{"IDAT", Deflate(raw)});
 }
 
 TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
@@ -137,7 +106,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
     };
     const std::size_t idatAt = 8 + 25;  // after the signature and IHDR
     const PngRecipe palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(SamplePalette(4)));
-    const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const Chunk& k) { return k.type == "PLTE"; }); });
+    const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const PngChunk& k) { return k.type == "PLTE"; }); });
     const Bytes hugeInterlaced = Edited(BuildPng(Png(PNG_COLOR_TYPE_GRAY, 1, 1, 1).Interlaced().Samples({0})),
                                         [&](auto& c) { SetBe(Find(c, "IHDR").data, 0, 4097, 4); SetBe(Find(c, "IHDR").data, 4, 4096, 4); });
 
@@ -171,8 +140,8 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
         {"filter type 5", Edited(good, [](auto& c) { Bytes raw(39, 0); raw[13] = 5; SetPixelData(c, raw); }), PngError::BadPixelData},
         {"a palette picture without PLTE", noPalette, PngError::BadPalette},
         {"a palette of 300 colours", Edited(BuildPng(palette), [](auto& c) { Find(c, "PLTE").data.resize(900); }), PngError::BadPalette},
-        {"an unknown critical chunk", Edited(good, [](auto& c) { c.insert(c.begin() + 1, Chunk{"ABCD", Bytes(4, 0)}); }), PngError::BadChunks},
-        {"IEND before the picture data", Edited(good, [](auto& c) { c.insert(c.begin() + 1, Chunk{"IEND", {}}); }), PngError::BadChunks},
+        {"an unknown critical chunk", Edited(good, [](auto& c) { c.insert(c.begin() + 1, PngChunk{"ABCD", Bytes(4, 0)}); }), PngError::BadChunks},
+        {"IEND before the picture data", Edited(good, [](auto& c) { c.insert(c.begin() + 1, PngChunk{"IEND", {}}); }), PngError::BadChunks},
     };
     for (const Case& c : cases) {
         RecordingSink sink;
@@ -212,9 +181,9 @@ TEST(PngReader, SkipsTextProfilesAndGammaWithoutInflatingThem)
     Bytes profile{'p', 0, 0};
     profile.insert(profile.end(), zeros.begin(), zeros.end());
     const Bytes file = Edited(BuildPng(recipe), [&](auto& c) {
-        c.insert(c.begin() + 1, Chunk{"gAMA", {0, 0, 0x27, 0x10}});  // gamma 0.1
-        c.insert(c.begin() + 1, Chunk{"iCCP", profile});
-        c.insert(c.end() - 1, Chunk{"zTXt", bomb});
+        c.insert(c.begin() + 1, PngChunk{"gAMA", {0, 0, 0x27, 0x10}});  // gamma 0.1
+        c.insert(c.begin() + 1, PngChunk{"iCCP", profile});
+        c.insert(c.end() - 1, PngChunk{"zTXt", bomb});
     });
     RecordingSink sink;
     ASSERT_EQ(Read(file, sink), PngError::None);

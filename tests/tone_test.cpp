@@ -1,3 +1,4 @@
+#include "bmp_files.h"
 #include "bmp_reader.h"
 #include "bytes.h"
 #include "light_rows.h"
@@ -16,34 +17,17 @@ namespace {
 
 constexpr Luma W = kWhiteLuma;
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-};
-
 // A 24-bit BMP file of one row per entry of `rows`, top row first.
 Bytes Bmp24(const std::vector<std::vector<Rgb>>& rows)
 {
     const std::size_t width = rows[0].size();
-    const std::size_t stride = (3 * width + 3) / 4 * 4;
-    Bytes file(54 + stride * rows.size());
-    file[0] = 'B';
-    file[1] = 'M';
-    SetLe(file, 2, file.size(), 4);
-    SetLe(file, 10, 54, 4);
-    SetLe(file, 14, 40, 4);
-    SetLe(file, 18, width, 4);
-    SetLe(file, 22, rows.size(), 4);
-    SetLe(file, 26, 1, 2);
-    SetLe(file, 28, 24, 2);
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        std::size_t at = 54 + stride * (rows.size() - 1 - y);
-        for (const Rgb& pixel : rows[y]) {
-            file[at++] = pixel.blue;
-            file[at++] = pixel.green;
-            file[at++] = pixel.red;
-        }
+    Bmp file{.width = static_cast<std::int64_t>(width), .height = static_cast<std::int64_t>(rows.size())};
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        for (const Rgb& pixel : *row)
+            file.pixels.insert(file.pixels.end(), {pixel.blue, pixel.green, pixel.red});
+        file.pixels.resize(file.pixels.size() + (4 - 3 * width % 4) % 4, 0);
     }
-    return file;
+    return file.Build();
 }
 
 TEST(ToneRoad, WithNothingAskedGivesTheBmpReadersBitsForEveryGreyAndColoursNearTheEdge)

@@ -34,7 +34,7 @@ Bytes Packed(int size, std::initializer_list<std::uint32_t> pixels)
     Bytes out(static_cast<std::size_t>(size) * pixels.size());
     std::size_t at = 0;
     for (const std::uint32_t pixel : pixels) {
-        SetLe(out, at, pixel, size);
+        LittleEndian::Set(out, at, pixel, size);
         at += static_cast<std::size_t>(size);
     }
     return out;

@@ -12,7 +12,7 @@ Bytes Headers(std::uint32_t width, std::uint32_t height)
 {
     Bytes h{'B', 'M'};
     for (const std::uint32_t value : {54 + 4 * width * height, 0u, 54u, 40u, width, height})
-        AppendLe(h, value, 4);
+        LittleEndian::Append(h, value, 4);
     h.insert(h.end(), {1, 0, 24, 0});
     h.resize(h.size() + 24, 0);
     return h;
@@ -49,7 +49,7 @@ TEST(BmpExport, LargestPictureHasItsRowsPaddingAndZeroTail)
     const Bytes file = EncodeBmp(picture);
     ASSERT_EQ(file.size(), 260154u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 54), Headers(255, 255));
-    EXPECT_EQ(LeAt(file, 2, 4), 260154u);
+    EXPECT_EQ(LittleEndian::At(file, 2, 4), 260154u);
     const std::size_t row = 768;
     for (std::size_t y = 0; y < 255; ++y) {
         const std::uint8_t* r = file.data() + 54 + y * row;

@@ -350,8 +350,8 @@ Bytes GreyRampPng(int width, int height)
 Bytes PngHeaderClaiming(std::uint32_t width, std::uint32_t height)
 {
     Bytes header;
-    AppendBe(header, width, 4);
-    AppendBe(header, height, 4);
+    BigEndian::Append(header, width, 4);
+    BigEndian::Append(header, height, 4);
     header.insert(header.end(), {8, 0, 0, 0, 0});
     return PngFromChunks({{"IHDR", header}});
 }

@@ -49,7 +49,7 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
     // picture data, or the whole header.
     constexpr std::size_t kStreamedHeaderBytes = 64;
     const std::size_t headersEnd = file[0] == 0     ? 4
-                                   : file[0] == 'B' ? static_cast<std::size_t>(LeAt(file, 10, 4))
+                                   : file[0] == 'B' ? static_cast<std::size_t>(LittleEndian::At(file, 10, 4))
                                                     : std::min(file.size(), kStreamedHeaderBytes);
     std::vector<std::size_t> offsets;
     for (std::size_t at = 0; at < headersEnd; ++at)

@@ -32,7 +32,7 @@ namespace {
 
 Bytes WithLe32(Bytes file, std::size_t at, std::uint32_t value)
 {
-    SetLe(file, at, value, 4);
+    LittleEndian::Set(file, at, value, 4);
     return file;
 }
 

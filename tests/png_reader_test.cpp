@@ -93,7 +93,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
     const PngRecipe base = WithVariedSamples(Png(PNG_COLOR_TYPE_RGB, 8, 4, 3));
     const Bytes good = BuildPng(base);
     auto header = [&](std::size_t at, std::uint32_t value) {
-        return Edited(good, [=](auto& c) { SetBe(Find(c, "IHDR").data, at, value, 4); });
+        return Edited(good, [=](auto& c) { BigEndian::Set(Find(c, "IHDR").data, at, value, 4); });
     };
     auto headerByte = [&](std::size_t at, std::uint8_t value) {
         return Edited(good, [=](auto& c) { Find(c, "IHDR").data[at] = value; });
@@ -108,7 +108,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
     const PngRecipe palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(SamplePalette(4)));
     const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const PngChunk& k) { return k.type == "PLTE"; }); });
     const Bytes hugeInterlaced = Edited(BuildPng(Png(PNG_COLOR_TYPE_GRAY, 1, 1, 1).Interlaced().Samples({0})),
-                                        [&](auto& c) { SetBe(Find(c, "IHDR").data, 0, 4097, 4); SetBe(Find(c, "IHDR").data, 4, 4096, 4); });
+                                        [&](auto& c) { BigEndian::Set(Find(c, "IHDR").data, 0, 4097, 4); BigEndian::Set(Find(c, "IHDR").data, 4, 4096, 4); });
 
     struct Case {
         const char* name;
@@ -153,7 +153,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
 TEST(PngReader, JudgesALyingSizeBeforeAllocatingAnything)
 {
     Bytes file = BuildPng(Png(PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1).Samples({0, 0, 0, 0}));
-    file = Edited(file, [](auto& c) { SetBe(Find(c, "IHDR").data, 0, 100000, 4); SetBe(Find(c, "IHDR").data, 4, 100000, 4); });
+    file = Edited(file, [](auto& c) { BigEndian::Set(Find(c, "IHDR").data, 0, 100000, 4); BigEndian::Set(Find(c, "IHDR").data, 4, 100000, 4); });
     RecordingSink sink;
     PngError error = PngError::None;
     EXPECT_EQ(AllocationsDuring([&] { error = Read(file, sink); }), 0u);

@@ -24,55 +24,36 @@ Bytes operator+(Bytes first, const Bytes& second)
 
 namespace {
 
-int Shift(int i, int size, bool bigEndian)
+int Shift(int i, int size, bool mostSignificantFirst)
 {
-    return 8 * (bigEndian ? size - 1 - i : i);
-}
-
-std::uint64_t NumberAt(const Bytes& bytes, std::size_t at, int size, bool bigEndian)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < size; ++i)
-        value |= std::uint64_t{bytes.at(at + static_cast<std::size_t>(i))} << Shift(i, size, bigEndian);
-    return value;
-}
-
-void SetNumber(Bytes& bytes, std::size_t at, std::uint64_t value, int size, bool bigEndian)
-{
-    for (int i = 0; i < size; ++i)
-        bytes.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> Shift(i, size, bigEndian));
+    return 8 * (mostSignificantFirst ? size - 1 - i : i);
 }
 
 }  // namespace
 
-std::uint64_t LeAt(const Bytes& bytes, std::size_t at, int size)
+template <bool kMostSignificantFirst>
+std::uint64_t ByteOrder<kMostSignificantFirst>::At(const Bytes& bytes, std::size_t at, int size)
 {
-    return NumberAt(bytes, at, size, false);
+    std::uint64_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value |= std::uint64_t{bytes.at(at + static_cast<std::size_t>(i))} << Shift(i, size, kMostSignificantFirst);
+    return value;
 }
 
-void SetLe(Bytes& bytes, std::size_t at, std::uint64_t value, int size)
+template <bool kMostSignificantFirst>
+void ByteOrder<kMostSignificantFirst>::Set(Bytes& bytes, std::size_t at, std::uint64_t value, int size)
 {
-    SetNumber(bytes, at, value, size, false);
+    for (int i = 0; i < size; ++i)
+        bytes.at(at + static_cast<std::size_t>(i)) =
+            static_cast<std::uint8_t>(value >> Shift(i, size, kMostSignificantFirst));
 }
 
-void AppendLe(Bytes& bytes, std::uint64_t value, int size)
+template <bool kMostSignificantFirst>
+void ByteOrder<kMostSignificantFirst>::Append(Bytes& bytes, std::uint64_t value, int size)
 {
     bytes.resize(bytes.size() + static_cast<std::size_t>(size));
-    SetLe(bytes, bytes.size() - static_cast<std::size_t>(size), value, size);
+    Set(bytes, bytes.size() - static_cast<std::size_t>(size), value, size);
 }
 
-std::uint64_t BeAt(const Bytes& bytes, std::size_t at, int size)
-{
-    return NumberAt(bytes, at, size, true);
-}
-
-void SetBe(Bytes& bytes, std::size_t at, std::uint64_t value, int size)
-{
-    SetNumber(bytes, at, value, size, true);
-}
-
-void AppendBe(Bytes& bytes, std::uint64_t value, int size)
-{
-    bytes.resize(bytes.size() + static_cast<std::size_t>(size));
-    SetBe(bytes, bytes.size() - static_cast<std::size_t>(size), value, size);
-}
+template struct ByteOrder<false>;
+template struct ByteOrder<true>;

@@ -15,11 +15,13 @@ std::string TextOf(const Bytes& bytes);
 Bytes CutTo(Bytes bytes, std::size_t length);
 Bytes operator+(Bytes first, const Bytes& second);
 
-// Numbers of `size` bytes at `at`, least significant byte first (Le) or
-// most significant first (Be), as the file formats store them.
-std::uint64_t LeAt(const Bytes& bytes, std::size_t at, int size);
-void SetLe(Bytes& bytes, std::size_t at, std::uint64_t value, int size);
-void AppendLe(Bytes& bytes, std::uint64_t value, int size);
-std::uint64_t BeAt(const Bytes& bytes, std::size_t at, int size);
-void SetBe(Bytes& bytes, std::size_t at, std::uint64_t value, int size);
-void AppendBe(Bytes& bytes, std::uint64_t value, int size);
+// Numbers of `size` bytes, least significant byte first (little-endian) or
+// most significant first (big-endian), as the file formats store them.
+template <bool kMostSignificantFirst>
+struct ByteOrder {
+    static std::uint64_t At(const Bytes& bytes, std::size_t at, int size);
+    static void Set(Bytes& bytes, std::size_t at, std::uint64_t value, int size);
+    static void Append(Bytes& bytes, std::uint64_t value, int size);
+};
+using LittleEndian = ByteOrder<false>;
+using BigEndian = ByteOrder<true>;

@@ -22,11 +22,11 @@ void CheckLightReader(std::span<const std::uint8_t> file, Read read, Describe de
     MemorySource secondSource(file);
     const auto error = read(firstSource, first, kMaxSourceSide);
     ABORT_UNLESS(read(secondSource, second, kMaxSourceSide) == error);
-    ABORT_UNLESS(first.size == second.size && first.rows == second.rows);
+    ABORT_UNLESS(first.size == second.size && first.light == second.light);
     ABORT_UNLESS(!describe(error).empty());
     if (error != decltype(error)::None)
         return;
-    ABORT_UNLESS(static_cast<int>(first.rows.size()) == first.size.height);
+    ABORT_UNLESS(first.RowCount() == first.size.height);
     if (first.size.width > CBitmap::kMaxSide || first.size.height > CBitmap::kMaxSide)
         return;
     const CBitmap picture = first.Picture();

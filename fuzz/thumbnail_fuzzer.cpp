@@ -56,12 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemorySource png(outcome.png);
     RecordingSink rows;
     ABORT_UNLESS(ReadPng(png, rows, kMaxThumbnailSize) == PngError::None);
-    const std::vector<Luma> light = rows.Light();
+    const std::vector<Luma>& light = rows.light;
     const CBitmap& picture = opened.picture;
     const PictureSize thumbnail = ThumbnailSize({picture.Width(), picture.Height()}, side);
     ABORT_UNLESS(rows.size == thumbnail);
     ABORT_UNLESS(thumbnail.width <= side && thumbnail.height <= side);
-    ABORT_UNLESS(light.size() == static_cast<std::size_t>(thumbnail.width) * static_cast<std::size_t>(thumbnail.height));
+    ABORT_UNLESS(light.size() ==
+                 static_cast<std::size_t>(thumbnail.width) * static_cast<std::size_t>(thumbnail.height));
     const int factor = thumbnail.width / picture.Width();
     const bool enlarged = factor >= 1 && thumbnail.height == picture.Height() * factor;
     for (int y = 0; y < thumbnail.height; ++y) {

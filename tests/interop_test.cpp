@@ -81,7 +81,7 @@ protected:
     {
         const RecordingSink ours = Ours(path);
         EXPECT_GT(ours.size.width * ours.size.height, 0) << path;
-        EXPECT_EQ(ours.Light(), ImageMagicks(path)) << path;
+        EXPECT_EQ(ours.light, ImageMagicks(path)) << path;
     }
 
     ScratchFolder m_folder;
@@ -188,7 +188,7 @@ TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
         for (const std::string kind : {".png.plain", ".pbm.plain"}) {
             const Bytes plain = ReadBytes(In(size + kind));
             EXPECT_EQ(std::string(plain.begin(), plain.begin() + 2), "P1") << size + kind;
-            EXPECT_EQ(Ours(In(size + kind)).Light(), LightOf(picture)) << size + kind << " in netpbm";
+            EXPECT_EQ(Ours(In(size + kind)).light, LightOf(picture)) << size + kind << " in netpbm";
         }
     }
 }

@@ -27,7 +27,7 @@ TEST(NetpbmReader, GivesTheLightOfEveryKindAndMaxval)
         RecordingSink sink;
         ASSERT_EQ(Read(file.Build(), sink), NetpbmError::None) << name;
         EXPECT_EQ(sink.size, (PictureSize{file.width, file.height})) << name;
-        EXPECT_EQ(sink.Light(), file.Light()) << name;
+        EXPECT_EQ(sink.light, file.Light()) << name;
     }
 }
 
@@ -47,7 +47,7 @@ TEST(NetpbmReader, OneIsBlackInBitmapsAndLevelsScaleToTheNearest)
     for (const auto& c : cases) {
         RecordingSink sink;
         EXPECT_EQ(Read(BytesOf(c.file), sink), NetpbmError::None) << c.file;
-        EXPECT_EQ(sink.Light(), c.light) << c.file;
+        EXPECT_EQ(sink.light, c.light) << c.file;
     }
 }
 
@@ -58,7 +58,7 @@ TEST(NetpbmReader, ReadsOnlyTheFirstPictureOfSeveral)
     file.insert(file.end(), second.begin(), second.end());
     RecordingSink sink;
     ASSERT_EQ(Read(file, sink), NetpbmError::None);
-    EXPECT_EQ(sink.Light(), (std::vector<Luma>{0, 255000}));
+    EXPECT_EQ(sink.light, (std::vector<Luma>{0, 255000}));
 }
 
 TEST(NetpbmReader, RefusesFilesThatDoNotHoldTogetherWithTheirReason)
@@ -121,7 +121,7 @@ TEST(NetpbmReader, JudgesALyingSizeBeforeAllocatingAnything)
     RecordingSink refusing(2);
     EXPECT_EQ(Read(BytesOf("P5 3 1 255\n\x00\x00\x00"s), refusing), NetpbmError::TooLarge);
     EXPECT_EQ(refusing.begins, 1);
-    EXPECT_TRUE(refusing.rows.empty());
+    EXPECT_EQ(refusing.RowCount(), 0);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(PngWriter, WritesAOneBitPictureAsOneBitGreyThatReadsBackTheSame)
         RecordingSink sink;
         MemorySource source(png);
         ASSERT_EQ(ReadPng(source, sink, kMaxSourceSide), PngError::None) << w << " x " << h;
-        EXPECT_EQ(sink.Light(), LightOf(picture)) << w << " x " << h;
+        EXPECT_EQ(sink.light, LightOf(picture)) << w << " x " << h;
     }
 }
 
@@ -46,14 +46,14 @@ TEST(PngWriter, WritesGreyRastersOfOneAndEightBitsFromPackedRows)
     RecordingSink greySink;
     MemorySource greySource(greyPng);
     ASSERT_EQ(ReadPng(greySource, greySink, kMaxSourceSide), PngError::None);
-    EXPECT_EQ(greySink.Light(), (std::vector<Luma>{0, 128000, 255000, 1000, 2000, 3000}));
+    EXPECT_EQ(greySink.light, (std::vector<Luma>{0, 128000, 255000, 1000, 2000, 3000}));
 
     const Bytes bits{0b1010'0000, 0xFF, 0b0110'0000, 0xFF};
     const Bytes bitPng = EncodePng(GreyRaster{3, 2, 1, 2, bits});
     RecordingSink bitSink;
     MemorySource bitSource(bitPng);
     ASSERT_EQ(ReadPng(bitSource, bitSink, kMaxSourceSide), PngError::None);
-    EXPECT_EQ(bitSink.Light(), (std::vector<Luma>{255000, 0, 255000, 0, 255000, 255000}));
+    EXPECT_EQ(bitSink.light, (std::vector<Luma>{255000, 0, 255000, 0, 255000, 255000}));
 }
 
 TEST(PngWriter, WritesNothingForARasterThatDoesNotHoldTogether)
@@ -79,7 +79,7 @@ TEST(PbmWriter, WritesRawPbmThatReadsBackTheSame)
         RecordingSink sink;
         MemorySource source(pbm);
         ASSERT_EQ(ReadNetpbm(source, sink, kMaxSourceSide), NetpbmError::None);
-        EXPECT_EQ(sink.Light(), LightOf(pattern));
+        EXPECT_EQ(sink.light, LightOf(pattern));
     }
     EXPECT_TRUE(EncodePbm(CBitmap{}).empty());
 }

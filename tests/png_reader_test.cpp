@@ -33,8 +33,8 @@ TEST(PngReader, GivesTheLightOfEveryColourTypeDepthTransparencyAndInterlace)
         RecordingSink sink;
         ASSERT_EQ(Read(BuildPng(recipe), sink), PngError::None) << Describe(recipe);
         EXPECT_EQ(sink.size, (PictureSize{recipe.width, recipe.height})) << Describe(recipe);
-        EXPECT_EQ(sink.rows.size(), static_cast<std::size_t>(recipe.height)) << Describe(recipe);
-        EXPECT_EQ(sink.Light(), ExpectedLight(recipe)) << Describe(recipe);
+        EXPECT_EQ(sink.RowCount(), recipe.height) << Describe(recipe);
+        EXPECT_EQ(sink.light, ExpectedLight(recipe)) << Describe(recipe);
     }
 }
 
@@ -45,13 +45,13 @@ TEST(PngReader, RoundsWideSamplesAndBlendsAlphaAsTheRuleSays)
     const PngRecipe grey16 = Png(PNG_COLOR_TYPE_GRAY, 16, 6, 1).Samples({0, 128, 129, 32767, 32896, 65535});
     RecordingSink sink;
     ASSERT_EQ(Read(BuildPng(grey16), sink), PngError::None);
-    EXPECT_EQ(sink.Light(), (std::vector<Luma>{0, 0, 1000, 127000, 128000, 255000}));
+    EXPECT_EQ(sink.light, (std::vector<Luma>{0, 0, 1000, 127000, 128000, 255000}));
 
     const PngRecipe greyAlpha = Png(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 4, 1).Samples({0, 0, 0, 128, 0, 255, 100, 1});
     RecordingSink blended;
     ASSERT_EQ(Read(BuildPng(greyAlpha), blended), PngError::None);
     // Transparent black is white; half-transparent black is 127 of 255.
-    EXPECT_EQ(blended.Light(), (std::vector<Luma>{255000, 127000, 0, 254000}));
+    EXPECT_EQ(blended.light, (std::vector<Luma>{255000, 127000, 0, 254000}));
 }
 
 Bytes Deflate(const Bytes& raw)
@@ -108,7 +108,10 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
     const PngRecipe palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(SamplePalette(4)));
     const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const PngChunk& k) { return k.type == "PLTE"; }); });
     const Bytes hugeInterlaced = Edited(BuildPng(Png(PNG_COLOR_TYPE_GRAY, 1, 1, 1).Interlaced().Samples({0})),
-                                        [&](auto& c) { BigEndian::Set(Find(c, "IHDR").data, 0, 4097, 4); BigEndian::Set(Find(c, "IHDR").data, 4, 4096, 4); });
+                                        [&](auto& c) {
+                                            BigEndian::Set(Find(c, "IHDR").data, 0, 4097, 4);
+                                            BigEndian::Set(Find(c, "IHDR").data, 4, 4096, 4);
+                                        });
 
     struct Case {
         const char* name;
@@ -153,7 +156,10 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
 TEST(PngReader, JudgesALyingSizeBeforeAllocatingAnything)
 {
     Bytes file = BuildPng(Png(PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1).Samples({0, 0, 0, 0}));
-    file = Edited(file, [](auto& c) { BigEndian::Set(Find(c, "IHDR").data, 0, 100000, 4); BigEndian::Set(Find(c, "IHDR").data, 4, 100000, 4); });
+    file = Edited(file, [](auto& c) {
+        BigEndian::Set(Find(c, "IHDR").data, 0, 100000, 4);
+        BigEndian::Set(Find(c, "IHDR").data, 4, 100000, 4);
+    });
     RecordingSink sink;
     PngError error = PngError::None;
     EXPECT_EQ(AllocationsDuring([&] { error = Read(file, sink); }), 0u);
@@ -167,7 +173,7 @@ TEST(PngReader, ASinkThatRefusesTheSizeGetsNoRow)
     RecordingSink sink(32);
     EXPECT_EQ(Read(file, sink), PngError::TooLarge);
     EXPECT_EQ(sink.begins, 1);
-    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_EQ(sink.RowCount(), 0);
 }
 
 // Chunks that no picture needs are skipped unread, however they claim to
@@ -187,7 +193,7 @@ TEST(PngReader, SkipsTextProfilesAndGammaWithoutInflatingThem)
     });
     RecordingSink sink;
     ASSERT_EQ(Read(file, sink), PngError::None);
-    EXPECT_EQ(sink.Light(), ExpectedLight(recipe));
+    EXPECT_EQ(sink.light, ExpectedLight(recipe));
 }
 
 // A source that counts what has been taken from it.

@@ -65,7 +65,7 @@ TEST(ScaleStage, AveragesWhatEachOutputPixelCoversAndRepeatsWhenEnlarging)
         ScaleStage scale(sink, c.size);
         Feed(c.source, scale);
         EXPECT_EQ(sink.size, c.size) << c.what;
-        EXPECT_EQ(sink.rows, c.expected) << c.what;
+        EXPECT_EQ(sink.Rows(), c.expected) << c.what;
     }
 }
 
@@ -76,7 +76,7 @@ TEST(ScaleStage, KeepsAUniformGreyExactlyWhateverTheFactors)
             RecordingSink sink;
             ScaleStage scale(sink, to);
             Feed(Uniform(from, 100001), scale);
-            EXPECT_EQ(sink.rows, Uniform(to, 100001))
+            EXPECT_EQ(sink.Rows(), Uniform(to, 100001))
                 << from.width << "x" << from.height << " to " << to.width << "x" << to.height;
         }
     }
@@ -88,20 +88,20 @@ TEST(ScaleStage, LinearLightAveragesTheLightNotTheValues)
     RecordingSink inFileValues;
     ScaleStage byValue(inFileValues, {1, 1}, Averaging::FileValues);
     Feed(checkerboard, byValue);
-    EXPECT_EQ(inFileValues.rows, LumaRows{{127500}});
+    EXPECT_EQ(inFileValues.Rows(), LumaRows{{127500}});
 
     // Half the light of white is sRGB 0.7354, grey 187.5.
     RecordingSink inLinearLight;
     ScaleStage byLight(inLinearLight, {1, 1}, Averaging::LinearLight);
     Feed(checkerboard, byLight);
-    ASSERT_EQ(inLinearLight.rows.size(), 1u);
-    EXPECT_NEAR(inLinearLight.rows[0][0], 187516.0, 60.0);
+    ASSERT_EQ(inLinearLight.light.size(), 1u);
+    EXPECT_NEAR(inLinearLight.light[0], 187516.0, 60.0);
 
     // Enlarging averages nothing, so the values stay exact in either mode.
     RecordingSink enlarged;
     ScaleStage byLightUp(enlarged, {2, 1}, Averaging::LinearLight);
     Feed({{123457}}, byLightUp);
-    EXPECT_EQ(enlarged.rows, (LumaRows{{123457, 123457}}));
+    EXPECT_EQ(enlarged.Rows(), (LumaRows{{123457, 123457}}));
 }
 
 TEST(ScaleStage, RefusesSidesOverTheLimitAndWhatTheNextStageRefuses)
@@ -127,7 +127,7 @@ TEST(CentreStage, PutsThePictureInTheMiddleOfWhiteWithTheSpareMarginRightAndBelo
     CentreStage centre(sink, {5, 4});
     Feed({{1, 2}}, centre);
     EXPECT_EQ(sink.size, (PictureSize{5, 4}));
-    EXPECT_EQ(sink.rows, (LumaRows{{W, W, W, W, W}, {W, 1, 2, W, W}, {W, W, W, W, W}, {W, W, W, W, W}}));
+    EXPECT_EQ(sink.Rows(), (LumaRows{{W, W, W, W, W}, {W, 1, 2, W, W}, {W, W, W, W, W}, {W, W, W, W, W}}));
 
     EXPECT_FALSE(CentreStage(sink, {5, 4}).Begin(6, 1));
     EXPECT_FALSE(CentreStage(sink, {5, 4}).Begin(1, 5));
@@ -143,7 +143,7 @@ TEST(ScaleStage, FitsWithinABoxAndCentresOnWhite)
     const std::vector<Luma> white(8, W);
     const std::vector<Luma> half{0, 0, 0, 0, W, W, W, W};
     EXPECT_EQ(sink.size, (PictureSize{8, 8}));
-    EXPECT_EQ(sink.rows, (LumaRows{white, white, half, half, half, half, white, white}));
+    EXPECT_EQ(sink.Rows(), (LumaRows{white, white, half, half, half, half, white, white}));
 }
 
 TEST(ScaleStage, ReducesAPhotoSizedSourceRowByRow)
@@ -161,9 +161,10 @@ TEST(ScaleStage, ReducesAPhotoSizedSourceRowByRow)
     ASSERT_TRUE(fit.Begin(width, height));
     for (int y = 0; y < height; ++y)
         fit.Row(ramp);
-    ASSERT_EQ(sink.rows.size(), 48u);
-    for (const std::vector<Luma>& row : sink.rows) {
-        EXPECT_EQ(row, sink.rows[0]);
+    const LumaRows rows = sink.Rows();
+    ASSERT_EQ(rows.size(), 48u);
+    for (const std::vector<Luma>& row : rows) {
+        EXPECT_EQ(row, rows[0]);
         EXPECT_TRUE(std::all_of(row.begin(), row.begin() + 10, [](Luma v) { return v == W; }));
         EXPECT_TRUE(std::all_of(row.begin() + 74, row.end(), [](Luma v) { return v == W; }));
         EXPECT_TRUE(std::is_sorted(row.begin() + 10, row.begin() + 74));

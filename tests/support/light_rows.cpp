@@ -13,19 +13,24 @@ bool RecordingSink::Begin(int width, int height)
 
 void RecordingSink::Row(std::span<const Luma> row)
 {
-    ABORT_UNLESS(begins == 1 && static_cast<int>(rows.size()) < size.height);
+    ABORT_UNLESS(begins == 1 && RowCount() < size.height);
     ABORT_UNLESS(row.size() == static_cast<std::size_t>(size.width));
-    for (const Luma light : row)
-        ABORT_UNLESS(light <= kWhiteLuma);
-    rows.emplace_back(row.begin(), row.end());
+    for (const Luma pixel : row)
+        ABORT_UNLESS(pixel <= kWhiteLuma);
+    light.insert(light.end(), row.begin(), row.end());
 }
 
-std::vector<Luma> RecordingSink::Light() const
+int RecordingSink::RowCount() const
 {
-    std::vector<Luma> light;
-    for (const std::vector<Luma>& row : rows)
-        light.insert(light.end(), row.begin(), row.end());
-    return light;
+    return size.width > 0 ? static_cast<int>(light.size() / static_cast<std::size_t>(size.width)) : 0;
+}
+
+LumaRows RecordingSink::Rows() const
+{
+    LumaRows rows;
+    for (auto row = light.begin(); row != light.end(); row += size.width)
+        rows.emplace_back(row, row + size.width);
+    return rows;
 }
 
 CBitmap PictureByDefaultRule(const std::vector<Luma>& light, PictureSize size)

@@ -24,13 +24,13 @@ public:
     bool Begin(int width, int height) override;
     void Row(std::span<const Luma> row) override;
 
-    // Every pixel's light in reading order.
-    std::vector<Luma> Light() const;
-    CBitmap Picture() const { return PictureByDefaultRule(Light(), size); }
+    int RowCount() const;
+    LumaRows Rows() const;
+    CBitmap Picture() const { return PictureByDefaultRule(light, size); }
 
     int begins = 0;
     PictureSize size;  // as announced
-    LumaRows rows;
+    std::vector<Luma> light;  // every pixel's light in reading order
 
 private:
     int m_maxSide;

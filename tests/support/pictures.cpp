@@ -8,7 +8,8 @@
 CBitmap PictureFromRows(const PictureText& rows)
 {
     CBitmap picture;
-    ABORT_UNLESS(!rows.empty() && picture.CreateBitmap(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
+    ABORT_UNLESS(!rows.empty());
+    ABORT_UNLESS(picture.CreateBitmap(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)
             picture.SetPixel(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#');

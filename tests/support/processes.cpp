@@ -59,12 +59,13 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
         posix_spawn_file_actions_addchdir_np(&actions, place.folder.c_str());
     if (!place.in.empty())
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, place.in.c_str(), O_RDONLY, 0);
+    constexpr int kWriting = O_WRONLY | O_CREAT | O_TRUNC;
     if (outFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
     else if (!place.out.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, place.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, place.out.c_str(), kWriting, 0644);
     if (!place.err.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, place.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, place.err.c_str(), kWriting, 0644);
     pid_t pid = -1;
     const int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -22,19 +22,13 @@
 
 namespace {
 
-struct Box {
-    std::string message;
-    std::string caption;
-    long style = 0;
-};
-
 // Answers every modal dialog but the main window: message boxes with OK, a
 // question with Yes or No at random, any other dialog (the About box) with OK.
 class AnsweringHook : public wxModalDialogHook {
 public:
     explicit AnsweringHook(std::mt19937& random) : m_random(random) {}
 
-    std::vector<Box> boxes;
+    std::vector<ShownBox> boxes;
     std::vector<std::string> otherDialogs;
     bool lastAnswerWasYes = false;
 
@@ -92,7 +86,7 @@ protected:
     const std::string& Any(const std::vector<std::string>& from) { return from[m_random() % from.size()]; }
 
     // What opening `path` must leave, as the picture core decides it.
-    void ExpectOpened(const std::string& path, std::vector<Box>& expectedBoxes)
+    void ExpectOpened(const std::string& path, std::vector<ShownBox>& expectedBoxes)
     {
         LoadOutcome outcome = LoadPicture(path);
         if (outcome.failure) {
@@ -135,7 +129,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
         hook.otherDialogs.clear();
         m_chooser->answers.clear();
         const std::size_t questionsBefore = m_chooser->questions.size();
-        std::vector<Box> expectedBoxes;
+        std::vector<ShownBox> expectedBoxes;
         std::size_t expectedAbout = 0;
 
         switch (kind) {

@@ -54,7 +54,7 @@ def register_for_the_user():
     (and the thumbnailer beside it) for the session's user. A sanitizer
     build's program is spared only the leaks of system_leaks.h."""
     program = os.path.join(build, "app", "monoframe")
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "support", "system_leaks.h")) as header:
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "system_leaks.h")) as header:
         suppressions = "".join(rule + "\n" for rule in re.findall(r'"(leak:[^"\\]*)\\n"', header.read()))
     suppression_file = os.path.join(tempfile.mkdtemp(), "leaks.supp")
     with open(suppression_file, "w") as file:

@@ -2,7 +2,6 @@
 
 // Programs started by the tests: the real binaries, tools that serve as
 // oracles, shell commands, and code of the test run in a process of its own.
-#include "bytes.h"
 
 #include <gtest/gtest.h>
 

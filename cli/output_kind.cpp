@@ -1,13 +1,20 @@
 #include "output_kind.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
-constexpr std::array kOutputKinds{PictureFormat::Ota, PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Pbm};
+std::vector<PictureFormat> WrittenKinds()
+{
+    std::vector<PictureFormat> kinds;
+    for (const PictureKind& kind : PictureKinds())
+        if (kind.write)
+            kinds.push_back(kind.format);
+    return kinds;
+}
 
 std::string Lowercase(std::string text)
 {
@@ -20,7 +27,7 @@ std::string Lowercase(std::string text)
 
 std::optional<PictureFormat> ParseOutputKind(std::string_view name)
 {
-    for (const PictureFormat kind : kOutputKinds)
+    for (const PictureFormat kind : WrittenKinds())
         if (ExtensionOf(kind) == name)
             return kind;
     return std::nullopt;
@@ -47,10 +54,11 @@ PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optio
 
 std::string OutputKindNames()
 {
+    const std::vector<PictureFormat> kinds = WrittenKinds();
     std::string names;
-    for (const PictureFormat kind : kOutputKinds) {
+    for (const PictureFormat kind : kinds) {
         if (!names.empty())
-            names += kind == kOutputKinds.back() ? " and " : ", ";
+            names += kind == kinds.back() ? " and " : ", ";
         names += "'" + std::string(ExtensionOf(kind)) + "'";
     }
     return names;

@@ -1,5 +1,7 @@
 #include "failure.h"
 
+#include <type_traits>
+
 std::string_view DescribeReaderError(const ReaderError& error)
 {
     struct Describe {
@@ -10,4 +12,23 @@ std::string_view DescribeReaderError(const ReaderError& error)
         std::string_view operator()(NetpbmError e) const { return DescribeNetpbmError(e); }
     };
     return std::visit(Describe{}, error);
+}
+
+bool IsReaderSuccess(const ReaderError& error)
+{
+    return std::visit(
+        []<typename Error>(Error e) {
+            if constexpr (std::is_same_v<Error, std::monostate>)
+                return false;
+            else
+                return e == Error::None;
+        },
+        error);
+}
+
+bool IsSizeLimit(const ReaderError& error)
+{
+    return error == ReaderError(OtaError::TooLarge) || error == ReaderError(BmpError::TooLarge) ||
+           error == ReaderError(PngError::TooLarge) || error == ReaderError(PngError::InterlacedTooLarge) ||
+           error == ReaderError(NetpbmError::TooLarge);
 }

@@ -18,6 +18,12 @@ using ReaderError = std::variant<std::monostate, OtaError, BmpError, PngError, N
 // The reader's reason in words, for people and tests; empty when there is none.
 std::string_view DescribeReaderError(const ReaderError& error);
 
+// Whether a reader took the file: its error is its None.
+bool IsReaderSuccess(const ReaderError& error);
+
+// Whether a reader refused the picture for its size (its own limit or the sink's).
+bool IsSizeLimit(const ReaderError& error);
+
 // Why opening or saving a picture failed, as values: each edge (the window,
 // the converter) turns it into its own words.
 struct Failure {

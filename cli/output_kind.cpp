@@ -41,13 +41,13 @@ std::optional<PictureFormat> OutputKindOfName(const std::string& path)
     return ParseOutputKind(Lowercase(extension.substr(1)));
 }
 
-PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<std::string>& output,
+PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<FileOrStream>& output,
                                PictureFormat source)
 {
     if (to)
         return *to;
-    if (output)
-        if (const std::optional<PictureFormat> named = OutputKindOfName(*output))
+    if (const std::string* path = output ? std::get_if<std::string>(&*output) : nullptr)
+        if (const std::optional<PictureFormat> named = OutputKindOfName(*path))
             return *named;
     return ConvertedFormat(source);
 }

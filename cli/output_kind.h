@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert_arguments.h"
 #include "picture_format.h"
 
 #include <optional>
@@ -17,7 +18,7 @@ std::optional<PictureFormat> OutputKindOfName(const std::string& path);
 // What a picture read from a `source` file is written as: the kind --to
 // names, else the kind -o's extension names, else the kind ConvertedFormat
 // gives.
-PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<std::string>& output,
+PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<FileOrStream>& output,
                                PictureFormat source);
 
 // Every name ParseOutputKind takes, quoted and joined for a message, as in

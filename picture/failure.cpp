@@ -1,5 +1,6 @@
 #include "failure.h"
 
+#include <cstring>
 #include <type_traits>
 
 std::string_view DescribeReaderError(const ReaderError& error)
@@ -31,4 +32,27 @@ bool IsSizeLimit(const ReaderError& error)
     return error == ReaderError(OtaError::TooLarge) || error == ReaderError(BmpError::TooLarge) ||
            error == ReaderError(PngError::TooLarge) || error == ReaderError(PngError::InterlacedTooLarge) ||
            error == ReaderError(NetpbmError::TooLarge);
+}
+
+namespace {
+
+std::string SystemReason(const CFileException& error)
+{
+    switch (error.m_cause) {
+    case CFileException::sharingViolation:
+        return "locked by another program";
+    case CFileException::notRegularFile:
+        return "not a regular file";
+    default:
+        return error.m_lOsError != 0 ? std::strerror(error.m_lOsError) : "unknown error";
+    }
+}
+
+}  // namespace
+
+std::string FailureReason(const Failure& failure)
+{
+    if (const std::string_view reader = DescribeReaderError(failure.readerError); !reader.empty())
+        return std::string(reader);
+    return failure.systemError ? SystemReason(*failure.systemError) : std::string();
 }

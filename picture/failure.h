@@ -7,6 +7,7 @@
 #include "png_reader.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -43,6 +44,12 @@ struct Failure {
 
     friend bool operator==(const Failure&, const Failure&) = default;
 };
+
+// Why the failure happened, in words for people, for each edge to frame: the
+// reader's reason, else the system's words for its error (ours where the
+// refusal was ours: a lock that another program holds, no regular file);
+// empty when the failure has neither.
+std::string FailureReason(const Failure& failure);
 
 // The reader's error of the kind `Error`, when the failure holds one.
 template <typename Error>

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string KindsOpened()
-{
-    std::string names;
-    for (const PictureKind& kind : PictureKinds())
-        names += (names.empty() ? "" : ", ") + std::string(kind.name);
-    return names;
-}
-
 std::string HelpText()
 {
     return R"(Usage: monoframe [FILE]
@@ -31,7 +23,7 @@ as a )" + std::string(NameOf(ConvertedFormat(PictureFormat::Ota))) +
            R"( file, every other kind as an OTA bitmap. The content of FILE decides
 its kind, not its name; pictures are at most )" + LargestDimensionText() + R"( pixels.
 
-Kinds opened: )" + KindsOpened() + R"(
+Kinds opened: )" + KindNames() + R"(
 
 At every start the program registers itself, for the user who runs it, as the
 opener of .ota files. Other arguments that begin with '-' are desktop switches:

@@ -27,11 +27,20 @@ bool IsReaderSuccess(const ReaderError& error)
         error);
 }
 
+// Every reader names its refusal for size TooLarge; the PNG reader has a
+// second one for an interlaced picture that it cannot hold.
 bool IsSizeLimit(const ReaderError& error)
 {
-    return error == ReaderError(OtaError::TooLarge) || error == ReaderError(BmpError::TooLarge) ||
-           error == ReaderError(PngError::TooLarge) || error == ReaderError(PngError::InterlacedTooLarge) ||
-           error == ReaderError(NetpbmError::TooLarge);
+    return std::visit(
+        []<typename Error>(Error e) {
+            if constexpr (std::is_same_v<Error, std::monostate>)
+                return false;
+            else if constexpr (std::is_same_v<Error, PngError>)
+                return e == PngError::TooLarge || e == PngError::InterlacedTooLarge;
+            else
+                return e == Error::TooLarge;
+        },
+        error);
 }
 
 namespace {

@@ -39,17 +39,17 @@ function baseName(fileName) {
 async function openFile(file) {
   const generation = ++state.generation;
   say(`Opening ${file.name || 'the pasted picture'}…`);
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  const first = new Uint8Array(await file.slice(0, 1).arrayBuffer());
   if (generation !== state.generation) return;
   state.name = baseName(file.name || '');
   closeSource();
-  if (bytes.length > 0 && bytes[0] === 0) {
-    openOta(bytes);
+  if (first[0] === 0) {
+    openOta(new Uint8Array(await file.arrayBuffer()));
     return;
   }
   let decoded;
   try {
-    decoded = await createImageBitmap(new Blob([bytes]), { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    decoded = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
   } catch {
     if (generation === state.generation) say(`${file.name || 'The pasted file'} is no picture that this browser can read.`, true);
     return;
@@ -100,12 +100,41 @@ function chosenTone() {
   return { threshold: Number(ui.threshold.value), dither: ditherOf[tone], invert: ui.invert.checked };
 }
 
-// Reads the decoded picture's RGBA rows through a canvas, strip by strip.
-function rowReader(decoded) {
-  const canvas = new OffscreenCanvas(decoded.width, decoded.height);
-  const context = canvas.getContext('2d', { willReadFrequently: true });
+// The decoded picture's pixels for the core. A video frame of the picture
+// copies them out in its own byte order, many times faster than a canvas in
+// Chromium; Firefox copies a whole frame for every part asked for, so the
+// frame is read at once when that costs at most kMaxFrameCopy bytes. Where
+// there are no video frames, a canvas gives RGBA rows strip by strip.
+const kMaxFrameCopy = 256 * 1024 * 1024;
+const kCanvasStripRows = 256;
+const frameFormats = new Set(['RGBA', 'BGRA', 'RGBX', 'BGRX']);
+
+function pixelsOf(decoded) {
+  const { width, height } = decoded;
+  if (typeof VideoFrame === 'function' && width * height * 4 <= kMaxFrameCopy) {
+    try {
+      const frame = new VideoFrame(decoded, { timestamp: 0 });
+      if (frameFormats.has(frame.format)) {
+        return {
+          format: frame.format,
+          stripRows: height,
+          read: (y, count, destination) => frame.copyTo(destination, { rect: { x: 0, y, width, height: count } }),
+          close: () => frame.close(),
+        };
+      }
+      frame.close();
+    } catch {
+      // No frame of this picture: the canvas below reads it.
+    }
+  }
+  const context = new OffscreenCanvas(width, height).getContext('2d', { willReadFrequently: true });
   context.drawImage(decoded, 0, 0);
-  return (y, count) => context.getImageData(0, y, decoded.width, count).data;
+  return {
+    format: 'RGBA',
+    stripRows: kCanvasStripRows,
+    read: (y, count, destination) => destination.set(context.getImageData(0, y, width, count).data),
+    close: () => {},
+  };
 }
 
 // Hands the decoded picture to the core for the chosen size, then tones it.
@@ -117,8 +146,9 @@ async function refit() {
   state.source = null;
   ui.fitNote.hidden = box === null;
   let source;
+  const pixels = pixelsOf(decoded);
   try {
-    source = await state.core.source(decoded.width, decoded.height, box, rowReader(decoded));
+    source = await state.core.source(decoded.width, decoded.height, box, pixels);
   } catch (error) {
     if (!(error instanceof SizeRefused)) throw error;
     if (generation !== state.generation) return;
@@ -128,6 +158,8 @@ async function refit() {
       ? `This picture is ${decoded.width} × ${decoded.height} pixels; pictures of at most ${side} × ${side} pixels can be fitted.`
       : `This picture is ${decoded.width} × ${decoded.height} pixels; at its own size it must be at most ${side} × ${side}. Choose a size to fit it.`, true);
     return;
+  } finally {
+    pixels.close();
   }
   if (generation !== state.generation) {
     source.free();

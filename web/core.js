@@ -5,8 +5,7 @@ import loadCore from './monoframe-core.mjs';
 export const Dither = Object.freeze({ None: 0, FloydSteinberg: 1, Atkinson: 2 });
 export const FileKind = Object.freeze({ Ota: 0, Bmp: 1, Pbm: 2 });
 const kPropertiesText = 3;
-// Rows handed to the module at a time: a few megabytes of a wide photo.
-const kRowsPerStrip = 64;
+const pixelFormats = Object.freeze({ RGBA: 0, BGRA: 1, RGBX: 2, BGRX: 3 });
 
 export class SizeRefused extends Error {}
 export class OtaRefused extends Error {}
@@ -93,21 +92,23 @@ export class Core {
   }
 
   // A picture's light, kept fitted within `box` ({width, height}) or, with
-  // no box, at its own size; `readRows(y, count)` gives RGBA rows.
-  async source(width, height, box, readRows) {
-    const handle = this.m._mf_source_new(width, height, box ? box.width : 0, box ? box.height : 0);
+  // no box, at its own size. `pixels` hands over its rows: its `format` (a
+  // key of pixelFormats), rows at a time (`stripRows`), and
+  // `read(y, count, destination)` to fill a Uint8Array with them.
+  async source(width, height, box, pixels) {
+    const m = this.m;
+    const handle = m._mf_source_new(width, height, box ? box.width : 0, box ? box.height : 0);
     if (!handle) throw new SizeRefused(box ? this.maxFittedSide : this.maxOwnSide);
     try {
-      for (let y = 0; y < height; y += kRowsPerStrip) {
-        const count = Math.min(kRowsPerStrip, height - y);
-        const rgba = await readRows(y, count);
-        const buffer = this.m._mf_source_rgba_buffer(handle, count);
+      for (let y = 0; y < height; y += pixels.stripRows) {
+        const count = Math.min(pixels.stripRows, height - y);
+        const buffer = m._mf_source_pixel_buffer(handle, count);
         if (!buffer) throw new Error('the core has no memory for the rows');
-        this.m.HEAPU8.set(rgba, buffer);
-        this.m._mf_source_take_rgba(handle, count);
+        await pixels.read(y, count, new Uint8Array(m.HEAPU8.buffer, buffer, width * count * 4));
+        m._mf_source_take_rows(handle, count, pixelFormats[pixels.format]);
       }
     } catch (error) {
-      this.m._mf_source_free(handle);
+      m._mf_source_free(handle);
       throw error;
     }
     return new LightSource(this, handle);

@@ -49,12 +49,33 @@ private:
     std::vector<Luma> m_rows;
 };
 
-constexpr std::size_t kRgbaBytes = 4;
+constexpr std::size_t kPixelBytes = 4;
 
-Luma LightOfRgba(const std::uint8_t* pixel)
+// One row's light; `red` and `blue` are the channels' places in a pixel. An
+// opaque pixel, as most of a photo's are, needs no blending: OverWhite of any
+// channel at full opacity is the channel itself.
+template <std::size_t red, std::size_t blue, bool opaque>
+void LightOfRow(const std::uint8_t* row, std::span<Luma> light)
 {
-    const std::uint32_t alpha = pixel[3];
-    return LumaOf(OverWhite(pixel[0], alpha), OverWhite(pixel[1], alpha), OverWhite(pixel[2], alpha));
+    for (std::size_t x = 0; x < light.size(); ++x) {
+        const std::uint8_t* pixel = row + x * kPixelBytes;
+        const std::uint32_t alpha = opaque ? 255 : pixel[3];
+        light[x] = alpha == 255 ? LumaOf(pixel[red], pixel[1], pixel[blue])
+                                : LumaOf(OverWhite(pixel[red], alpha), OverWhite(pixel[1], alpha),
+                                         OverWhite(pixel[blue], alpha));
+    }
+}
+
+using RowLight = void (*)(const std::uint8_t*, std::span<Luma>);
+
+RowLight RowLightOf(int format)
+{
+    switch (format) {
+    case MF_BGRA: return LightOfRow<2, 0, false>;
+    case MF_RGBX: return LightOfRow<0, 2, true>;
+    case MF_BGRX: return LightOfRow<2, 0, true>;
+    default: return LightOfRow<0, 2, false>;
+    }
 }
 
 }  // namespace
@@ -68,7 +89,7 @@ struct MfSource {
     std::optional<ScaleStage> scale;
     LumaSink* first = &kept;
     int width = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> pixels;
     std::vector<Luma> light;
 };
 
@@ -103,24 +124,23 @@ MfSource* mf_source_new(int width, int height, int box_width, int box_height)
     return nullptr;
 }
 
-std::uint8_t* mf_source_rgba_buffer(MfSource* source, int rows)
+std::uint8_t* mf_source_pixel_buffer(MfSource* source, int rows)
 {
     try {
-        source->rgba.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(source->width) * kRgbaBytes);
+        source->pixels.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(source->width) * kPixelBytes);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return source->rgba.data();
+    return source->pixels.data();
 }
 
-void mf_source_take_rgba(MfSource* source, int rows)
+void mf_source_take_rows(MfSource* source, int rows, int format)
 {
-    const std::size_t rowBytes = static_cast<std::size_t>(source->width) * kRgbaBytes;
-    const std::size_t available = source->rgba.size() / rowBytes;
+    const RowLight rowLight = RowLightOf(format);
+    const std::size_t rowBytes = static_cast<std::size_t>(source->width) * kPixelBytes;
+    const std::size_t available = source->pixels.size() / rowBytes;
     for (std::size_t y = 0; y < static_cast<std::size_t>(rows) && y < available; ++y) {
-        const std::uint8_t* row = source->rgba.data() + y * rowBytes;
-        for (std::size_t x = 0; x < source->light.size(); ++x)
-            source->light[x] = LightOfRgba(row + x * kRgbaBytes);
+        rowLight(source->pixels.data() + y * rowBytes, source->light);
         source->first->Row(source->light);
     }
 }

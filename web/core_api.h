@@ -16,15 +16,20 @@ extern "C" {
 // The longest side the page may hand in: fitted to a box, or kept at its own size.
 int mf_max_source_side(int fitting);
 
-// A picture handed in as RGBA rows (8 bits a channel, not premultiplied),
-// turned into light (transparency over white) and, with a box, fitted into
-// it; kept so that each change of tone runs only the end of the road.
-// A box of 0 x 0 keeps the picture's own size. Null when the size is refused.
+// A picture handed in as rows of 8-bit channels, four to a pixel, turned
+// into light (transparency over white) and, with a box, fitted into it; kept
+// so that each change of tone runs only the end of the road. A box of 0 x 0
+// keeps the picture's own size. Null when the size is refused.
 MfSource* mf_source_new(int width, int height, int box_width, int box_height);
-// Room for `rows` rows of RGBA, valid until the next call on the source.
-std::uint8_t* mf_source_rgba_buffer(MfSource* source, int rows);
+// Room for `rows` rows of pixels, valid until the next call on the source;
+// null when the memory cannot be had.
+std::uint8_t* mf_source_pixel_buffer(MfSource* source, int rows);
+// The order of a pixel's four bytes: red, green, blue and alpha (not
+// premultiplied), or blue first; with X the fourth byte is ignored and the
+// pixel is opaque.
+enum MfPixelFormat { MF_RGBA = 0, MF_BGRA = 1, MF_RGBX = 2, MF_BGRX = 3 };
 // Takes `rows` rows from the buffer; the last row completes the source.
-void mf_source_take_rgba(MfSource* source, int rows);
+void mf_source_take_rows(MfSource* source, int rows, int format);
 void mf_source_free(MfSource* source);
 
 // The one-bit picture of a complete source: black below grey level

@@ -4,7 +4,9 @@
 // pointer; the downloads compared byte for byte with monoframe-convert run
 // with the same options on the same PNG files (8-bit, no colour chunks);
 // every request recorded; offline reload; axe-core; a screenshot each.
-// Usage: node page_test.mjs SITE CONVERTER OUTPUT_DIR [chromium|firefox]...
+// "chromium-canvas" is Chromium without video frames (WebCodecs), where the
+// page reads pixels through a canvas, as in browsers that lack them.
+// Usage: node page_test.mjs SITE CONVERTER OUTPUT_DIR [chromium|chromium-canvas|firefox]...
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,7 +17,7 @@ import puppeteer from 'puppeteer-core';
 import { testPictures } from './pictures.mjs';
 
 const [site, converter, outputDir, ...asked] = process.argv.slice(2);
-const browsers = asked.length ? asked : ['chromium', 'firefox'];
+const browsers = asked.length ? asked : ['chromium', 'chromium-canvas', 'firefox'];
 const work = mkdtempSync(join(tmpdir(), 'monoframe-web-'));
 const pictures = testPictures();
 for (const [name, bytes] of Object.entries(pictures)) writeFileSync(join(work, name), bytes);
@@ -37,7 +39,7 @@ function serve() {
 }
 
 async function launch(name, downloads) {
-  if (name === 'chromium') {
+  if (name.startsWith('chromium')) {
     const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
       args: ['--no-sandbox', '--window-size=1000,1300'], defaultViewport: { width: 1000, height: 1300 } });
     const session = await browser.target().createCDPSession();
@@ -189,7 +191,7 @@ for (const name of browsers) {
       server = await serve();
       browser = await launch(name, downloads);
       page = await openPage();
-      if (name === 'chromium') {
+      if (name.startsWith('chromium')) {
         // The service worker's own fetches are recorded through its target.
         browser.on('targetcreated', async (target) => {
           if (target.type() !== 'service_worker') return;
@@ -203,6 +205,7 @@ for (const name of browsers) {
     // A new tab on the page, its requests and script errors recorded.
     async function openPage() {
       const tab = await browser.newPage();
+      if (name === 'chromium-canvas') await tab.evaluateOnNewDocument(() => delete window.VideoFrame);
       tab.on('request', (request) => requests.push(request.url()));
       tab.on('pageerror', (error) => pageErrors.push(error.message));
       await tab.goto(`${server.origin}/`);
@@ -355,6 +358,7 @@ for (const name of browsers) {
         input.dispatchEvent(new Event('input', { bubbles: true }));
       });
       await page.screenshot({ path: join(outputDir, `web-page-${name}.png`), fullPage: true });
+      if (name === 'chromium-canvas') assert.equal(await page.evaluate(() => typeof VideoFrame), 'undefined');
     });
 
     test('once loaded, the page opens and works with the server gone', async () => {

@@ -171,11 +171,16 @@ async function refit() {
   performance.mark('monoframe-preview');
 }
 
-function retone() {
-  if (!state.source) return;
+// What the controls show follows their values, also those a browser restores on reload.
+function syncControls() {
+  ui.otherSize.hidden = ui.size.value !== 'other';
   ui.thresholdValue.value = ui.threshold.value;
   ui.threshold.disabled = chosenTone().dither !== Dither.None;
-  show(state.source.tone(chosenTone()));
+}
+
+function retone() {
+  syncControls();
+  if (state.source) show(state.source.tone(chosenTone()));
 }
 
 function show(picture) {
@@ -271,7 +276,7 @@ function bindControls() {
     report(openFile(file));
   });
   ui.size.addEventListener('change', () => {
-    ui.otherSize.hidden = ui.size.value !== 'other';
+    syncControls();
     if (state.decoded) report(refit());
   });
   for (const input of [ui.width, ui.height]) input.addEventListener('change', () => state.decoded && report(refit()));
@@ -289,6 +294,7 @@ function bindControls() {
 }
 
 async function start() {
+  syncControls();
   bindControls();
   state.core = await Core.load();
   say('Ready. Drop, paste or choose a picture.');

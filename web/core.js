@@ -97,8 +97,10 @@ export class Core {
   // `read(y, count, destination)` to fill a Uint8Array with them.
   async source(width, height, box, pixels) {
     const m = this.m;
+    const maxSide = box ? this.maxFittedSide : this.maxOwnSide;
+    if (width > maxSide || height > maxSide) throw new SizeRefused(maxSide);
     const handle = m._mf_source_new(width, height, box ? box.width : 0, box ? box.height : 0);
-    if (!handle) throw new SizeRefused(box ? this.maxFittedSide : this.maxOwnSide);
+    if (!handle) throw new Error('the core has no memory for the picture');
     try {
       for (let y = 0; y < height; y += pixels.stripRows) {
         const count = Math.min(pixels.stripRows, height - y);

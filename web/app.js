@@ -35,23 +35,39 @@ function baseName(fileName) {
   return name || 'picture';
 }
 
-// The picture kind is told by content, as the converter does: an OTA bitmap's first byte is 0.
+// The picture kind is told by content, as the converter does: an OTA
+// bitmap's first byte is 0. A file that starts so but is no OTA bitmap (an
+// icon file, say) still goes to the browser; if it cannot read it either,
+// the OTA reader's reason is told.
 async function openFile(file) {
   const generation = ++state.generation;
-  say(`Opening ${file.name || 'the pasted picture'}…`);
-  const first = new Uint8Array(await file.slice(0, 1).arrayBuffer());
+  const shownName = file.name || 'the pasted picture';
+  say(`Opening ${shownName}…`);
+  const head = new Uint8Array(await file.slice(0, state.core.maxOtaFileSize).arrayBuffer());
   if (generation !== state.generation) return;
   state.name = baseName(file.name || '');
   closeSource();
-  if (first[0] === 0) {
-    openOta(new Uint8Array(await file.arrayBuffer()));
-    return;
+  let otaRefusal = null;
+  if (head[0] === 0) {
+    try {
+      ui.make.hidden = true;
+      show(state.core.decodeOta(head));
+      say(`Opened ${shownName}.`);
+      return;
+    } catch (error) {
+      if (!(error instanceof OtaRefused)) throw error;
+      otaRefusal = error;
+    }
   }
   let decoded;
   try {
     decoded = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
   } catch {
-    if (generation === state.generation) say(`${file.name || 'The pasted file'} is no picture that this browser can read.`, true);
+    if (generation !== state.generation) return;
+    hidePicture();
+    ui.make.hidden = true;
+    say(otaRefusal ? `${shownName} cannot be read as an OTA bitmap: ${otaRefusal.message}.`
+      : `${shownName} is no picture that this browser can read.`, true);
     return;
   }
   if (generation !== state.generation) {
@@ -61,18 +77,6 @@ async function openFile(file) {
   state.decoded = decoded;
   ui.make.hidden = false;
   await refit();
-}
-
-function openOta(bytes) {
-  ui.make.hidden = true;
-  try {
-    show(state.core.decodeOta(bytes));
-    say(`Opened ${state.name}.ota.`);
-  } catch (error) {
-    if (!(error instanceof OtaRefused)) throw error;
-    hidePicture();
-    say(`This OTA bitmap cannot be read: ${error.message}.`, true);
-  }
 }
 
 function closeSource() {

@@ -45,6 +45,7 @@ export class Core {
     this.m = module;
     this.maxFittedSide = module._mf_max_source_side(1);
     this.maxOwnSide = module._mf_max_source_side(0);
+    this.maxOtaFileSize = module._mf_ota_max_file_size();
   }
 
   static async load() {

@@ -143,6 +143,8 @@ void mf_source_take_rows(MfSource* source, int rows, int format)
         rowLight(source->pixels.data() + y * rowBytes, source->light);
         source->first->Row(source->light);
     }
+    if (source->kept.Complete())
+        source->pixels = {};
 }
 
 void mf_source_free(MfSource* source)
@@ -173,6 +175,11 @@ CBitmap* mf_source_tone(const MfSource* source, int threshold, int dither, int i
     }
     delete picture;
     return nullptr;
+}
+
+std::size_t mf_ota_max_file_size()
+{
+    return kMaxOtaFileSize;
 }
 
 CBitmap* mf_ota_decode(const std::uint8_t* bytes, std::size_t size, int* error)

@@ -28,7 +28,8 @@ std::uint8_t* mf_source_pixel_buffer(MfSource* source, int rows);
 // premultiplied), or blue first; with X the fourth byte is ignored and the
 // pixel is opaque.
 enum MfPixelFormat { MF_RGBA = 0, MF_BGRA = 1, MF_RGBX = 2, MF_BGRX = 3 };
-// Takes `rows` rows from the buffer; the last row completes the source.
+// Takes `rows` rows from the buffer; the last row completes the source and
+// gives the buffer's memory back.
 void mf_source_take_rows(MfSource* source, int rows, int format);
 void mf_source_free(MfSource* source);
 
@@ -38,6 +39,8 @@ void mf_source_free(MfSource* source);
 // the source is incomplete or memory runs out.
 CBitmap* mf_source_tone(const MfSource* source, int threshold, int dither, int invert);
 
+// The longest OTA file that decoding reads: a 255 x 255 picture.
+std::size_t mf_ota_max_file_size();
 // An OTA file's picture, or null with the reason's code in `error`.
 CBitmap* mf_ota_decode(const std::uint8_t* bytes, std::size_t size, int* error);
 const char* mf_ota_error_text(int error);

@@ -248,12 +248,16 @@ for (const name of browsers) {
       assert.deepEqual(await download(page, downloads, 'pbm', 'logo.pbm'), converted('logo.ota', 'pbm', []));
     });
 
-    test('files that cannot be read are refused with the reason', async () => {
+    test('files that cannot be read are refused with the reason, and an icon is no OTA bitmap', async () => {
       await hand(page, 'drop', 'deep.ota');
       await until('the OTA refusal', async () => /the number of bits per pixel is not 1/.test(await status(page)));
       assert.equal(await page.$eval('#picture', (e) => e.hidden), true);
       await hand(page, 'drop', 'notes.txt');
       await until('the refusal', async () => /notes\.txt is no picture/.test(await status(page)));
+      // A file that begins as an OTA bitmap does, but is a picture the browser reads.
+      await showsNewPicture(page, () => hand(page, 'drop', 'icon.ico'));
+      assert.match(await status(page), /^Made a \d+ × \d+ picture from 32 × 32\./);
+      assert.equal(await page.$eval('#make', (e) => e.hidden), false);
     });
 
     test('downloads equal the converter\'s files with the same options', async () => {

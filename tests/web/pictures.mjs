@@ -61,11 +61,26 @@ export function ota(width, height, random) {
   return Buffer.concat([Buffer.from([0, width, height, 1]), bits]);
 }
 
+// An icon file holding one PNG picture: its first byte is 0, as an OTA bitmap's.
+function ico(width, png) {
+  const header = Buffer.alloc(22);
+  header.writeUInt16LE(1, 2); // an icon
+  header.writeUInt16LE(1, 4); // one picture
+  header[6] = width;
+  header[7] = width;
+  header.writeUInt16LE(1, 10); // planes
+  header.writeUInt16LE(32, 12); // bits per pixel
+  header.writeUInt32LE(png.length, 14);
+  header.writeUInt32LE(22, 18);
+  return Buffer.concat([header, png]);
+}
+
 // The pictures the tests open: a photo-like colour gradient, a small grey
-// picture, one with transparent and opaque pixels, and OTA bitmaps.
+// picture, one with transparent and opaque pixels, an icon, and OTA bitmaps.
 export function testPictures() {
   const random = grain(7);
   return {
+    'icon.ico': ico(32, png(32, 32, 6, (x, y, c) => (c === 3 ? 255 : (x ^ y) & 16 ? 0 : 255))),
     'photo.png': png(320, 240, 2, (x, y, c) => [x * 255 / 320, y * 255 / 240, (x + y) * 255 / 560][c] * 0.8 + random() * 0.2),
     'grey.png': png(100, 30, 0, (x, y) => (x * 5 + y * 3 + (random() >> 4)) % 256),
     'cutout.png': png(60, 50, 6, (x, y, c) => c === 3 ? ((x - 30) ** 2 + (y - 25) ** 2 < 400 ? 255 : 0) : [200, x * 4, y * 5][c]),

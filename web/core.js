@@ -1,6 +1,6 @@
 // The picture core's WebAssembly module behind a small JavaScript face: every
 // handle the module gives is freed here, and every byte comes back as a copy.
-import loadCore from './monoframe-core.mjs';
+import loadCore from './monoframe-core.js';
 
 export const Dither = Object.freeze({ None: 0, FloydSteinberg: 1, Atkinson: 2 });
 export const FileKind = Object.freeze({ Ota: 0, Bmp: 1, Pbm: 2 });

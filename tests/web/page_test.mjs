@@ -365,9 +365,15 @@ for (const name of browsers) {
       if (name === 'chromium-canvas') assert.equal(await page.evaluate(() => typeof VideoFrame), 'undefined');
     });
 
-    test('once loaded, the page opens and works with the server gone', async () => {
+    test('the page is installable, and once loaded opens and works with the server gone', async () => {
       await until('the service worker in control', () => page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
       await page.evaluate(() => navigator.serviceWorker.ready);
+      if (name.startsWith('chromium')) {
+        // Chromium offers to install the page as an app: its manifest and worker pass.
+        const session = await page.createCDPSession();
+        assert.deepEqual((await session.send('Page.getAppManifest')).errors, []);
+        assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      }
       server.stop();
       await until('the server gone', async () => {
         try {

@@ -13,7 +13,7 @@ const ui = {
 };
 const toneInputs = [...document.querySelectorAll('input[name=tone]')];
 const ditherOf = { threshold: Dither.None, 'floyd-steinberg': Dither.FloydSteinberg, atkinson: Dither.Atkinson };
-const extensionOf = { [FileKind.Ota]: 'ota', [FileKind.Bmp]: 'bmp', [FileKind.Pbm]: 'pbm' };
+const fileKindOf = { ota: FileKind.Ota, bmp: FileKind.Bmp, pbm: FileKind.Pbm };
 
 const state = {
   core: null,
@@ -94,9 +94,12 @@ function chosenBox() {
   return { width, height };
 }
 
+// A side of 1 to 255 from a number field, which then shows the side taken.
 function sideOf(input) {
-  const side = Math.round(Number(input.value));
-  return Number.isFinite(side) ? Math.min(255, Math.max(1, side)) : 1;
+  const typed = Math.round(Number(input.value));
+  const side = Number.isFinite(typed) ? Math.min(255, Math.max(1, typed)) : 1;
+  input.value = String(side);
+  return side;
 }
 
 function chosenTone() {
@@ -229,8 +232,7 @@ function download(kind) {
     ui.canvas.toBlob((blob) => offer(blob, 'png'), 'image/png');
     return;
   }
-  const fileKind = Number(Object.keys(extensionOf).find((k) => extensionOf[k] === kind));
-  offer(new Blob([picture.file(fileKind)], { type: 'application/octet-stream' }), kind);
+  offer(new Blob([picture.file(fileKindOf[kind])], { type: 'application/octet-stream' }), kind);
 }
 
 function offer(blob, extension) {

@@ -52,8 +52,8 @@ int main()
 {
     const PictureSize phone{96, 65};
     const Case cases[] = {
-        {"fit_1600x1200_to_96x65_floyd_steinberg", {1600, 1200}, {phone, Dither::FloydSteinberg}, 41},
-        {"fit_1600x1200_to_96x65_threshold", {1600, 1200}, {phone, std::nullopt, 100 * kLumaPerLevel}, 41},
+        {"fit_1600x1200_to_96x65_floyd_steinberg", {1600, 1200}, {phone, Dither::FloydSteinberg}, 201},
+        {"fit_1600x1200_to_96x65_threshold", {1600, 1200}, {phone, std::nullopt, 100 * kLumaPerLevel}, 201},
         {"tone_96x65_floyd_steinberg", phone, {phone, Dither::FloydSteinberg}, 2001},
         {"tone_96x65_atkinson_invert", phone, {phone, Dither::Atkinson, kDefaultThresholdLuma, true}, 2001},
         {"tone_255x255_threshold", {255, 255}, {std::nullopt, std::nullopt, 90 * kLumaPerLevel}, 2001},

@@ -35,7 +35,7 @@ inline constexpr std::string_view kTitleWithFile = "%s \u2014 Monoframe";
 inline constexpr std::string_view kTitleWithZoom = "%s (%d\u00d7) \u2014 Monoframe";
 
 // Save To refuses a name of a kind that is read but not written; "%s" stands
-// for the kind, then for the kinds written.
+// for its extension, then for the kinds written.
 inline constexpr std::string_view kKindNotWritten = "%s files are read but not written.\nSave as %s.";
 
 inline constexpr std::string_view kPropertiesCaption = "Image Properties";

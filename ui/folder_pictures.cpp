@@ -14,12 +14,22 @@
 
 namespace {
 
-// The key by which GLib (and so the file manager) orders file names.
-std::string CollationKey(const std::string& name)
+using GlibText = std::unique_ptr<char, decltype(&g_free)>;
+
+std::string FilenameKey(const char* text)
 {
-    const std::unique_ptr<char, decltype(&g_free)> display(g_filename_display_name(name.c_str()), &g_free);
-    const std::unique_ptr<char, decltype(&g_free)> key(g_utf8_collate_key_for_filename(display.get(), -1), &g_free);
+    const GlibText key(g_utf8_collate_key_for_filename(text, -1), &g_free);
     return key.get();
+}
+
+// The keys by which GLib orders file names as the file manager shows them
+// (digits by value), first without regard to case, whatever the locale's
+// collation does with it, then with it to part names that differ only so.
+std::pair<std::string, std::string> CollationKey(const std::string& name)
+{
+    const GlibText display(g_filename_display_name(name.c_str()), &g_free);
+    const GlibText folded(g_utf8_casefold(display.get(), -1), &g_free);
+    return {FilenameKey(folded.get()), FilenameKey(display.get())};
 }
 
 bool IsPictureFile(const std::string& path)
@@ -32,7 +42,7 @@ bool IsPictureFile(const std::string& path)
     return !read.error && PictureFormatOf(std::span(first).first(read.count)).has_value();
 }
 
-using KeyedName = std::pair<std::string, std::string>;  // collation key, name
+using KeyedName = std::pair<std::pair<std::string, std::string>, std::string>;  // collation keys, name
 
 std::vector<KeyedName> KeyedNames(std::vector<std::string> names)
 {

@@ -110,10 +110,11 @@ std::string WrittenKindList()
     return names;
 }
 
-void RefuseKindNotWritten(wxWindow* owner, PictureFormat kind)
+// The box names the kind by the extension typed: ".pnm" is any netpbm kind.
+void RefuseKindNotWritten(wxWindow* owner, const wxString& path)
 {
     wxString text = FromCore(kKindNotWritten);
-    text.Replace("%s", FromCore(NameOf(kind)), false);
+    text.Replace("%s", wxFileName(path).GetExt().Upper(), false);
     text.Replace("%s", FromCore(WrittenKindList()), false);
     AfxMessageBox(owner, text);
 }
@@ -388,8 +389,8 @@ std::optional<CMainDlg::SaveTarget> CMainDlg::AskWhereToSave()
             AfxMessageBox(BoxOwner(), FromCore(kCannotCreateFile), BoxStyle::Error);
             return std::nullopt;
         }
-        if (const auto readOnly = ReadOnlyKindOfName(*corePath)) {
-            RefuseKindNotWritten(this, *readOnly);
+        if (ReadOnlyKindOfName(*corePath)) {
+            RefuseKindNotWritten(this, path);
             continue;
         }
         const bool exists = wxFileExists(path);

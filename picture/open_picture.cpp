@@ -41,13 +41,19 @@ LoadOutcome ReadKind(CFile& file, const SourceBytes& first, const PictureKind& k
 
 // The first bytes tell the kind: one byte when it alone does, else up to
 // kSignatureBytes.
-LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
+SourceBytes FirstBytes(FileSource& fileSource)
 {
-    FileSource fileSource(file, {});
     SourceBytes first;
     ReadUpTo(fileSource, first, 1);
     if (!PictureFormatOf(first.data))
         ReadUpTo(fileSource, first, kSignatureBytes);
+    return first;
+}
+
+LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
+{
+    FileSource fileSource(file, {});
+    const SourceBytes first = FirstBytes(fileSource);
     if (fileSource.Error())
         return SystemFailed(fileSource.Error());
     const std::optional<PictureFormat> format = PictureFormatOf(first.data);
@@ -59,7 +65,44 @@ LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
     return ReadKind(file, first, KindOf(*format), options);
 }
 
+// Keeps the size that a reader announces and refuses the picture, so that no
+// pixel is read.
+class SizeSink final : public LumaSink {
+public:
+    bool Begin(int width, int height) override
+    {
+        size = PictureSize{width, height};
+        return false;
+    }
+    void Row(std::span<const Luma>) override {}
+    bool TakePicture(const CBitmap& picture) override
+    {
+        size = PictureSize{picture.Width(), picture.Height()};
+        return false;
+    }
+
+    std::optional<PictureSize> size;
+};
+
 }  // namespace
+
+std::optional<PictureSize> PictureSizeOf(const std::string& path)
+{
+    CFile file;
+    if (IsPathTooLong(path) || file.OpenForReading(path))
+        return std::nullopt;
+    FileSource fileSource(file, {});
+    const SourceBytes first = FirstBytes(fileSource);
+    const std::optional<PictureFormat> format = PictureFormatOf(first.data);
+    if (fileSource.Error() || !format)
+        return std::nullopt;
+    FileSource rest(file, first.data);
+    MemorySource firstOnly(first.data);
+    ByteSource& source = first.ended ? static_cast<ByteSource&>(firstOnly) : rest;
+    SizeSink sink;
+    KindOf(*format).read(source, sink, kMaxSourceSide);
+    return sink.size;
+}
 
 LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options)
 {

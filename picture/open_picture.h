@@ -3,6 +3,7 @@
 #include "bitmap.h"
 #include "failure.h"
 #include "picture_format.h"
+#include "scale.h"
 #include "tone_road.h"
 
 #include <cstdint>
@@ -25,6 +26,12 @@ struct LoadOutcome {
 // as they are stored. Each kind's reader takes no more of the file than it
 // needs; the streamed ones never hold a large source to be fitted whole.
 LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options = {});
+
+// The size of the picture in the file at `path` as its kind's header gives it,
+// up to kMaxSourceSide a side, without reading its pixels; nothing when the
+// file cannot be read or holds no picture of a kind that is read. It tells a
+// picture refused for its size how large it is.
+std::optional<PictureSize> PictureSizeOf(const std::string& path);
 
 // The same from an open descriptor such as standard input; `name` stands for
 // the file in errors.

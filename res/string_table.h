@@ -48,6 +48,8 @@ inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s.";
 inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file format.";
 // Here "%s" stands for the dimension of the largest picture, as "255x255".
 inline constexpr std::string_view kDimensionTooLarge = "The bitmap dimension must be less than or equal to %s pixels.";
+// Below the dimension's box: the size of the picture refused.
+inline constexpr std::string_view kPictureSize = "The picture is %dx%d pixels.";
 inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
 inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
 // The wording of these two is the program's own from its first release, kept

@@ -604,18 +604,50 @@ TEST_F(MainWindowTest, PngAndNetpbmPicturesOpenOnEveryRoadAndSaveToWritesThemAsO
     }
 }
 
-// No fitting in the window: a larger picture is refused as a larger BMP is.
-TEST_F(MainWindowTest, APngOver255PixelsIsRefusedWithTheDimensionMessage)
+// No fitting in the window: a larger picture is refused with the dimension's
+// sentence, then on lines of their own the file's full path and its real
+// size, on every road; the picture shown stays.
+TEST_F(MainWindowTest, APictureOver255PixelsIsRefusedWithItsPathAndSize)
 {
+    const CBitmap shown = PatternPicture(8, 8);
+    m_dlg->OpenFile(WriteOta("shown.ota", shown));
     ShowWindow();
     const Bytes row(256, 255);
-    m_chooser->answers = {wxString::FromUTF8(WriteFile("wide.png", EncodePng(GreyRaster{256, 1, 8, 256, row})))};
-    ShownBox box;
-    wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
-    EXPECT_EQ(box.message, "The bitmap dimension must be less than or equal to 255x255 pixels.\n" +
-                               (m_folder / "wide.png").string());
-    EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
-    EXPECT_FALSE(m_dlg->Picture().HasPicture());
+    const std::string wide = WriteFile("wide.png", EncodePng(GreyRaster{256, 1, 8, 256, row}));
+    // A 24-bit BMP of 8 x 255 made 8 x 300: 45 more rows of 24 bytes, the
+    // height and the sizes in its headers made to match.
+    Bytes tallBmp = EncodeBmp(PatternPicture(8, 255));
+    tallBmp.insert(tallBmp.end(), 45 * 24, 0xff);
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            tallBmp[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(2, static_cast<std::uint32_t>(tallBmp.size()));
+    put32(22, 300);
+    put32(34, 300 * 24);
+    const std::string tall = WriteFile("tall.bmp", tallBmp);
+    const std::string sentence = "The bitmap dimension must be less than or equal to 255x255 pixels.\n";
+    const struct {
+        std::string path;
+        std::string size;
+    } files[] = {{wide, "256x1"}, {tall, "8x300"}};
+    for (const auto& file : files) {
+        for (const char* road : {"command line", "Open", "drop"}) {
+            ShownBox box;
+            if (road == std::string("command line")) {
+                wxTEST_DIALOG(OpenCommandLineFile(*m_dlg, {file.path}), ExpectBox(box));
+            } else if (road == std::string("Open")) {
+                m_chooser->answers = {wxString::FromUTF8(file.path)};
+                wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
+            } else {
+                wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{wxString::FromUTF8(file.path)});
+                wxTEST_DIALOG(m_dlg->HandleWindowEvent(drop), ExpectBox(box));
+            }
+            EXPECT_EQ(box.message, sentence + file.path + "\nThe picture is " + file.size + " pixels.") << road;
+            EXPECT_EQ(IconOf(box.style), wxICON_ERROR) << road;
+            EXPECT_EQ(m_dlg->Picture(), shown) << road;
+        }
+    }
 }
 
 // --- Properties -----------------------------------------------------------

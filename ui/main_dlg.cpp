@@ -242,7 +242,12 @@ bool CMainDlg::LoadFile(const std::string& path)
 {
     LoadOutcome outcome = LoadPicture(path);
     if (outcome.failure) {
-        ShowFailure(BoxOwner(), *outcome.failure, path);
+        FailureBox box = FailureBoxFor(*outcome.failure, path);
+        // A picture refused for its size is told how large it is.
+        if (outcome.failure->stage == Failure::Stage::Size)
+            if (const std::optional<PictureSize> size = PictureSizeOf(path))
+                box.text += '\n' + (wxString::Format(FromCore(kPictureSize), size->width, size->height)).utf8_string();
+        AfxMessageBox(BoxOwner(), FromCore(box.text), box.style);
         return false;
     }
     m_bitmap = std::move(outcome.picture);

@@ -32,9 +32,10 @@ a kind, an OTA bitmap becomes a 24-bit BMP file and every other kind an OTA
 bitmap. Pictures are at most 255x255 pixels, unless --fit is given.
 
 The output goes beside FILE, with its extension replaced by the kind's (or
-added when it has none). An existing file is never replaced without --force.
-With FILE '-', standard input is read and the output goes to standard output
-unless -o is given.
+added when it has none). An existing file is never replaced without --force;
+an OUTPUT that names a device or a pipe (such as /dev/stdout) is written to
+directly, as standard output is. With FILE '-', standard input is read and the
+output goes to standard output unless -o is given.
 
   -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output;
                          an extension .ota, .bmp, .png or .pbm chooses the kind

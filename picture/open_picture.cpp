@@ -4,12 +4,10 @@
 #include "file_source.h"
 #include "netpbm_reader.h"
 #include "ota.h"
-#include "path.h"
 #include "png_reader.h"
 #include "tone.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 namespace {
@@ -179,8 +177,6 @@ std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> first
 
 LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options)
 {
-    if (IsPathTooLong(path))
-        return Failed(Failure::Stage::Opening, {}, FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG});
     CFile file;
     if (auto error = file.OpenForReading(path))
         return Failed(Failure::Stage::Opening, {}, std::move(error));

@@ -2,11 +2,9 @@
 
 #include "bmp_writer.h"
 #include "ota.h"
-#include "path.h"
 #include "pbm_writer.h"
 #include "png_writer.h"
 
-#include <cerrno>
 #include <new>
 
 std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat format)
@@ -63,8 +61,6 @@ std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& pa
     const auto bytes = FileBytesOf(picture, format);
     if (!bytes)
         return EncodingFailed();
-    if (IsPathTooLong(path))
-        return SaveFailed({FileOperation::Opening, FullPath(path), ENAMETOOLONG});
     if (auto error = ReplaceFileSafely(path, *bytes, mode))
         return SaveFailed(std::move(*error));
     return std::nullopt;

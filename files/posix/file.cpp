@@ -127,6 +127,8 @@ std::optional<FileError> Adopt(CFile& file, Opened opened, const std::string& pa
 std::optional<FileError> CFile::OpenForReading(const std::string& path)
 {
     Abort();
+    if (IsPathTooLong(path))
+        return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};
     return Adopt(*this, OpenRegularFileLocked(path, LOCK_SH), path);
 }
 

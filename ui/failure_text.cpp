@@ -52,7 +52,9 @@ std::string_view FileErrorWords(int number)
     case EDEADLK:
         return "A locked part of %s could not be accessed.";
     case ENOSPC:
+#ifdef EDQUOT  // a system without disk quotas has no number for them
     case EDQUOT:
+#endif
     case EFBIG:
         return "Disk full while accessing %s.";
     case EEXIST:

@@ -126,6 +126,7 @@ TEST(Edit, EachOperationMakesTheExpectedPicture)
         CBitmap picture = PictureFromRows(c.before);
         c.edit(picture);
         EXPECT_EQ(PictureRows(picture), c.after) << c.name;
+        EXPECT_TRUE(picture == PictureFromRows(c.after)) << c.name << ": the unused bits of the last byte differ";
     }
 }
 

@@ -6,12 +6,13 @@
 
 // The built-in font for writing on a picture: every printable ASCII character
 // (32 to 126) in a cell of kGlyphWidth × kGlyphHeight pixels. Capitals and
-// digits stand on rows 0 to 6; rows 7 and 8 hold the descenders. Characters
+// digits fill the top kCapitalHeight rows; the rows below hold the descenders. Characters
 // are set side by side with kGlyphSpacing white columns between them, so that
 // eight capitals fit a 72 × 14 operator logo.
 inline constexpr int kGlyphWidth = 5;
 inline constexpr int kGlyphHeight = 9;
 inline constexpr int kGlyphSpacing = 1;
+inline constexpr int kCapitalHeight = 7;
 inline constexpr char kFirstGlyph = ' ';
 inline constexpr char kLastGlyph = '~';
 

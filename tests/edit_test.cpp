@@ -192,7 +192,7 @@ TEST(Edit, AnOperatorNameFitsAnOperatorLogo)
     EXPECT_EQ(TextWidth("A"), kGlyphWidth);
     CBitmap logo;
     ASSERT_TRUE(logo.CreateBitmap(72, 14));
-    DrawText(logo, {(72 - TextWidth("OPERATOR")) / 2, (14 - 7) / 2}, "OPERATOR", true);
+    DrawText(logo, {(72 - TextWidth("OPERATOR")) / 2, (14 - kCapitalHeight) / 2}, "OPERATOR", true);
     int black = 0;
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 72; ++x)
@@ -220,13 +220,19 @@ TEST(Font, EveryPrintableCharacterButSpaceShowsAndNoTwoLookAlike)
     }
 }
 
-TEST(Font, CapitalsAndDigitsStandOnTheBaseline)
+TEST(Font, CapitalsAndDigitsStandOnTheBaselineAndOnlyDescendersGoBelow)
 {
+    for (char c = 'a'; c <= 'z'; ++c) {
+        const Glyph& glyph = GlyphOf(c);
+        const bool below = std::any_of(glyph.begin() + kCapitalHeight, glyph.end(), [](std::uint8_t row) { return row != 0; });
+        EXPECT_EQ(below, std::string_view("gjpqy").find(c) != std::string_view::npos) << "'" << c << "'";
+    }
     for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
         const Glyph& glyph = GlyphOf(c);
-        EXPECT_NE(glyph[0], 0) << "'" << c << "'";
-        EXPECT_NE(glyph[6], 0) << "'" << c << "'";
-        EXPECT_EQ(glyph[7] | glyph[8], 0) << "'" << c << "'";
+        EXPECT_NE(glyph.front(), 0) << "'" << c << "'";
+        EXPECT_NE(glyph[kCapitalHeight - 1], 0) << "'" << c << "'";
+        for (int row = kCapitalHeight; row < kGlyphHeight; ++row)
+            EXPECT_EQ(glyph[static_cast<std::size_t>(row)], 0) << "'" << c << "' row " << row;
     }
 }
 

@@ -1,6 +1,6 @@
+#include "checks.h"
 #include "edit.h"
 #include "font.h"
-#include "fuzz_check.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,7 +39,7 @@ CBitmap FirstPicture(Input& input)
     std::uint32_t state = 0x9E3779B9u ^ input.Byte();
     const unsigned density = input.Byte();
     CBitmap picture;
-    FUZZ_CHECK(picture.CreateBitmap(width, height));
+    ABORT_UNLESS(picture.CreateBitmap(width, height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             state ^= state << 13;
@@ -103,7 +103,7 @@ std::vector<bool> ConnectedArea(const CBitmap& picture, PixelPoint start)
 void CheckFill(const CBitmap& before, const CBitmap& after, PixelPoint start, bool black)
 {
     if (!Inside(before, start.x, start.y)) {
-        FUZZ_CHECK(after == before);
+        ABORT_UNLESS(after == before);
         return;
     }
     const std::vector<bool> area = ConnectedArea(before, start);
@@ -111,7 +111,7 @@ void CheckFill(const CBitmap& before, const CBitmap& after, PixelPoint start, bo
     for (int y = 0; y < before.Height(); ++y)
         for (int x = 0; x < before.Width(); ++x) {
             const bool inArea = area[static_cast<std::size_t>(y * before.Width() + x)];
-            FUZZ_CHECK(after.IsBlack(x, y) == (inArea && changes ? black : before.IsBlack(x, y)));
+            ABORT_UNLESS(after.IsBlack(x, y) == (inArea && changes ? black : before.IsBlack(x, y)));
         }
 }
 
@@ -119,11 +119,11 @@ void CheckLine(const CBitmap& before, const CBitmap& after, PixelPoint from, Pix
 {
     for (const PixelPoint end : {from, to})
         if (Inside(after, end.x, end.y))
-            FUZZ_CHECK(after.IsBlack(end.x, end.y) == black);
-    FUZZ_CHECK(SameOutside(before, after, RectangleBetween(from, to)));
+            ABORT_UNLESS(after.IsBlack(end.x, end.y) == black);
+    ABORT_UNLESS(SameOutside(before, after, RectangleBetween(from, to)));
     CBitmap backwards = before;
     DrawLine(backwards, to, from, black);
-    FUZZ_CHECK(backwards == after);
+    ABORT_UNLESS(backwards == after);
     // Drawn whole, it has one pixel in each column (or row, when it is steep)
     // of its box, each next to the one before.
     const PixelRect box = RectangleBetween(from, to);
@@ -134,14 +134,14 @@ void CheckLine(const CBitmap& before, const CBitmap& after, PixelPoint from, Pix
     const bool steep = box.height > box.width;
     const int length = steep ? box.height : box.width;
     const int across = steep ? box.width : box.height;
-    FUZZ_CHECK(BlackCount(whole) == length);
+    ABORT_UNLESS(BlackCount(whole) == length);
     int last = -1;
     for (int along = 0; along < length; ++along) {
         int at = -1;
         for (int i = 0; i < across; ++i)
             if (steep ? whole.IsBlack(box.left + i, box.top + along) : whole.IsBlack(box.left + along, box.top + i))
                 at = i;
-        FUZZ_CHECK(at >= 0 && (last < 0 || (at - last <= 1 && last - at <= 1)));
+        ABORT_UNLESS(at >= 0 && (last < 0 || (at - last <= 1 && last - at <= 1)));
         last = at;
     }
 }
@@ -163,8 +163,8 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
     case 0: {
         const PixelPoint p = input.Point();
         DrawPixel(picture, p, black);
-        FUZZ_CHECK(SameOutside(before, picture, {p.x, p.y, 1, 1}));
-        FUZZ_CHECK(!Inside(picture, p.x, p.y) || picture.IsBlack(p.x, p.y) == black);
+        ABORT_UNLESS(SameOutside(before, picture, {p.x, p.y, 1, 1}));
+        ABORT_UNLESS(!Inside(picture, p.x, p.y) || picture.IsBlack(p.x, p.y) == black);
         break;
     }
     case 1: {
@@ -180,13 +180,13 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
         const PixelRect rect = RectangleBetween(corner, input.Point());
         const bool filled = operation == 3;
         (filled ? FillRectangle : DrawRectangle)(picture, rect, black);
-        FUZZ_CHECK(SameOutside(before, picture, rect));
+        ABORT_UNLESS(SameOutside(before, picture, rect));
         for (int y = rect.top; y < rect.top + rect.height; ++y)
             for (int x = rect.left; x < rect.left + rect.width; ++x) {
                 const bool edge = x == rect.left || y == rect.top || x == rect.left + rect.width - 1 ||
                                   y == rect.top + rect.height - 1;
                 if (Inside(picture, x, y))
-                    FUZZ_CHECK(picture.IsBlack(x, y) == (filled || edge ? black : before.IsBlack(x, y)));
+                    ABORT_UNLESS(picture.IsBlack(x, y) == (filled || edge ? black : before.IsBlack(x, y)));
             }
         break;
     }
@@ -202,25 +202,25 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
         for (int n = input.Byte() % 12; n > 0; --n)
             text += static_cast<char>(input.Byte());
         DrawText(picture, at, text, black);
-        FUZZ_CHECK(SameOutside(before, picture, {at.x, at.y, TextWidth(text), kGlyphHeight}));
+        ABORT_UNLESS(SameOutside(before, picture, {at.x, at.y, TextWidth(text), kGlyphHeight}));
         break;
     }
     case 6:
         Invert(picture);
         for (int y = 0; y < picture.Height(); ++y)
             for (int x = 0; x < picture.Width(); ++x)
-                FUZZ_CHECK(picture.IsBlack(x, y) != before.IsBlack(x, y));
-        FUZZ_CHECK(Turned(picture, Invert, 1) == before);
+                ABORT_UNLESS(picture.IsBlack(x, y) != before.IsBlack(x, y));
+        ABORT_UNLESS(Turned(picture, Invert, 1) == before);
         break;
     case 7:
         FlipHorizontally(picture);
-        FUZZ_CHECK(Turned(picture, FlipHorizontally, 1) == before);
-        FUZZ_CHECK(picture.IsBlack(0, 0) == before.IsBlack(before.Width() - 1, 0));
+        ABORT_UNLESS(Turned(picture, FlipHorizontally, 1) == before);
+        ABORT_UNLESS(picture.IsBlack(0, 0) == before.IsBlack(before.Width() - 1, 0));
         break;
     case 8:
         FlipVertically(picture);
-        FUZZ_CHECK(Turned(picture, FlipVertically, 1) == before);
-        FUZZ_CHECK(picture.IsBlack(0, 0) == before.IsBlack(0, before.Height() - 1));
+        ABORT_UNLESS(Turned(picture, FlipVertically, 1) == before);
+        ABORT_UNLESS(picture.IsBlack(0, 0) == before.IsBlack(0, before.Height() - 1));
         break;
     case 9:
     case 10: {
@@ -228,10 +228,10 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
         void (*const turn)(CBitmap&) = clockwise ? RotateClockwise : RotateCounterClockwise;
         void (*const back)(CBitmap&) = clockwise ? RotateCounterClockwise : RotateClockwise;
         turn(picture);
-        FUZZ_CHECK(picture.Width() == before.Height() && picture.Height() == before.Width());
-        FUZZ_CHECK(Turned(picture, back, 1) == before);
-        FUZZ_CHECK(Turned(picture, turn, 3) == before);
-        FUZZ_CHECK(Turned(picture, turn, 2) == Turned(picture, back, 2));
+        ABORT_UNLESS(picture.Width() == before.Height() && picture.Height() == before.Width());
+        ABORT_UNLESS(Turned(picture, back, 1) == before);
+        ABORT_UNLESS(Turned(picture, turn, 3) == before);
+        ABORT_UNLESS(Turned(picture, turn, 2) == Turned(picture, back, 2));
         break;
     }
     case 11: {
@@ -240,28 +240,28 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
         Shift(picture, dx, dy);
         CBitmap back = picture;
         Shift(back, -dx, -dy);
-        FUZZ_CHECK(back == before);
+        ABORT_UNLESS(back == before);
         const int w = before.Width();
         const int h = before.Height();
-        FUZZ_CHECK(picture.IsBlack(((dx % w) + w) % w, ((dy % h) + h) % h) == before.IsBlack(0, 0));
+        ABORT_UNLESS(picture.IsBlack(((dx % w) + w) % w, ((dy % h) + h) % h) == before.IsBlack(0, 0));
         break;
     }
     case 12: {
         const PictureSize size{input.Byte(), input.Byte()};
         const auto anchor = static_cast<Anchor>(input.Byte() % 9);
         const bool fits = size.width >= 1 && size.height >= 1;
-        FUZZ_CHECK(ResizeCanvas(picture, size, anchor) == fits);
+        ABORT_UNLESS(ResizeCanvas(picture, size, anchor) == fits);
         if (!fits) {
-            FUZZ_CHECK(picture == before);
+            ABORT_UNLESS(picture == before);
             break;
         }
-        FUZZ_CHECK(picture.Width() == size.width && picture.Height() == size.height);
+        ABORT_UNLESS(picture.Width() == size.width && picture.Height() == size.height);
         // A canvas that grows keeps every pixel, and shrinks back to the picture.
         if (size.width >= before.Width() && size.height >= before.Height()) {
-            FUZZ_CHECK(BlackCount(picture) == BlackCount(before));
-            FUZZ_CHECK(ResizeCanvas(picture, {before.Width(), before.Height()}, anchor) && picture == before);
+            ABORT_UNLESS(BlackCount(picture) == BlackCount(before));
+            ABORT_UNLESS(ResizeCanvas(picture, {before.Width(), before.Height()}, anchor) && picture == before);
         } else {
-            FUZZ_CHECK(BlackCount(picture) <= BlackCount(before));
+            ABORT_UNLESS(BlackCount(picture) <= BlackCount(before));
         }
         break;
     }
@@ -273,14 +273,14 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
             break;
         const PixelPoint at{rect.left > 0 ? rect.left : 0, rect.top > 0 ? rect.top : 0};
         Paste(picture, piece, at);
-        FUZZ_CHECK(picture == before);
+        ABORT_UNLESS(picture == before);
         const PixelPoint elsewhere = input.Point();
         Paste(picture, piece, elsewhere);
-        FUZZ_CHECK(SameOutside(before, picture, {elsewhere.x, elsewhere.y, piece.Width(), piece.Height()}));
+        ABORT_UNLESS(SameOutside(before, picture, {elsewhere.x, elsewhere.y, piece.Width(), piece.Height()}));
         for (int y = 0; y < piece.Height(); ++y)
             for (int x = 0; x < piece.Width(); ++x)
                 if (Inside(picture, elsewhere.x + x, elsewhere.y + y))
-                    FUZZ_CHECK(picture.IsBlack(elsewhere.x + x, elsewhere.y + y) == piece.IsBlack(x, y));
+                    ABORT_UNLESS(picture.IsBlack(elsewhere.x + x, elsewhere.y + y) == piece.IsBlack(x, y));
         break;
     }
     }
@@ -311,10 +311,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (; !undo.empty(); undo.pop_back()) {
         const Snapshot& snapshot = undo.back();
         picture = snapshot.picture;
-        FUZZ_CHECK(picture.Width() == snapshot.width && picture.Height() == snapshot.height);
-        FUZZ_CHECK(std::ranges::equal(picture.Bits(), snapshot.bits));
+        ABORT_UNLESS(picture.Width() == snapshot.width && picture.Height() == snapshot.height);
+        ABORT_UNLESS(std::ranges::equal(picture.Bits(), snapshot.bits));
     }
     Input again(data, size);
-    FUZZ_CHECK(picture == FirstPicture(again));
+    ABORT_UNLESS(picture == FirstPicture(again));
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "edit.h"
 #include "font.h"
-#include "test_support.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,7 @@
 
 namespace {
 
-using Rows = std::vector<std::string>;
-
-Rows PictureRows(const CBitmap& picture)
-{
-    Rows rows;
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < picture.Width(); ++x)
-            row += picture.IsBlack(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
+using Rows = PictureText;
 
 struct EditCase {
     const char* name;
@@ -125,7 +113,7 @@ TEST(Edit, EachOperationMakesTheExpectedPicture)
     for (const EditCase& c : kEditCases) {
         CBitmap picture = PictureFromRows(c.before);
         c.edit(picture);
-        EXPECT_EQ(PictureRows(picture), c.after) << c.name;
+        EXPECT_EQ(RowsOf(picture), c.after) << c.name;
         EXPECT_TRUE(picture == PictureFromRows(c.after)) << c.name << ": the unused bits of the last byte differ";
     }
 }
@@ -149,8 +137,8 @@ TEST(Edit, OperationsOnNoPictureDoNothing)
 TEST(Edit, CopyRectangleTakesThePartInsideThePicture)
 {
     const CBitmap picture = PictureFromRows({"#...", ".##.", "...#"});
-    EXPECT_EQ(PictureRows(CopyRectangle(picture, {1, 1, 2, 2})), (Rows{"##", ".."}));
-    EXPECT_EQ(PictureRows(CopyRectangle(picture, {2, -4, 9, 6})), (Rows{"..", "#."}));
+    EXPECT_EQ(RowsOf(CopyRectangle(picture, {1, 1, 2, 2})), (Rows{"##", ".."}));
+    EXPECT_EQ(RowsOf(CopyRectangle(picture, {2, -4, 9, 6})), (Rows{"..", "#."}));
     EXPECT_FALSE(CopyRectangle(picture, {4, 0, 2, 2}).HasPicture());
     EXPECT_FALSE(CopyRectangle(picture, {0, 0, 0, 2}).HasPicture());
 }
@@ -181,7 +169,7 @@ TEST(Edit, NewPicturesAtThePhoneSizesAreWhite)
     for (const PictureSize size : kPhonePictureSizes) {
         CBitmap picture;
         ASSERT_TRUE(picture.CreateBitmap(size.width, size.height));
-        EXPECT_EQ(PictureRows(picture), Rows(static_cast<std::size_t>(size.height), std::string(static_cast<std::size_t>(size.width), '.')));
+        EXPECT_EQ(RowsOf(picture), Rows(static_cast<std::size_t>(size.height), std::string(static_cast<std::size_t>(size.width), '.')));
     }
 }
 

@@ -1,7 +1,7 @@
 // The editor's two costs that the pointer waits on, on the largest picture:
 // one pencil step (a line of a few pixels, as a drag between two motion
 // events draws) beside setting the same pixels one by one, and a flood fill
-// of the whole picture beside memset of its bytes. The undo snapshot that
+// of the whole picture beside setting every pixel and memset of its bytes. The undo snapshot that
 // every change takes is timed beside memcpy.
 #include "edit.h"
 
@@ -63,6 +63,22 @@ void FloodFillWhole255(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
 
+// Every pixel set one by one: what any fill that visits each pixel costs at least.
+void SetEveryPixel255(benchmark::State& state)
+{
+    CBitmap picture = WhitePicture();
+    bool black = true;
+    for (auto _ : state) {
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                picture.SetPixel(x, y, black);
+        black = !black;
+        benchmark::DoNotOptimize(picture.Bits().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kPictureBytes);
+}
+
 void UndoSnapshot255(benchmark::State& state)
 {
     const CBitmap picture = WhitePicture();
@@ -102,6 +118,7 @@ void Memcpy(benchmark::State& state)
 BENCHMARK(PencilStep255);
 BENCHMARK(FivePixels255);
 BENCHMARK(FloodFillWhole255);
+BENCHMARK(SetEveryPixel255);
 BENCHMARK(Memset);
 BENCHMARK(UndoSnapshot255);
 BENCHMARK(Memcpy);

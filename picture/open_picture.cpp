@@ -3,11 +3,14 @@
 #include "bmp_reader.h"
 #include "file.h"
 #include "file_source.h"
+#include "gif_reader.h"
+#include "jpeg_reader.h"
 #include "netpbm_reader.h"
 #include "ota.h"
 #include "path.h"
 #include "png_reader.h"
 #include "tone.h"
+#include "webp_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,6 +68,22 @@ bool IsSizeLimit(NetpbmError error)
     return error == NetpbmError::TooLarge;
 }
 
+bool IsSizeLimit(JpegError error)
+{
+    return error == JpegError::TooLarge || error == JpegError::CoefficientsTooLarge ||
+           error == JpegError::OrientedTooLarge;
+}
+
+bool IsSizeLimit(GifError error)
+{
+    return error == GifError::TooLarge || error == GifError::InterlacedTooLarge;
+}
+
+bool IsSizeLimit(WebpError error)
+{
+    return error == WebpError::TooLarge || error == WebpError::HeldTooLarge;
+}
+
 template <typename Error>
 LoadOutcome Outcome(Error error, CBitmap picture, PictureFormat format)
 {
@@ -111,8 +130,8 @@ LoadOutcome ReadBmpFile(CFile& file, FileBytes& bytes, const ToneOptions& option
     return Outcome(error, std::move(picture), PictureFormat::Bmp);
 }
 
-// PNG and netpbm files are read as they arrive; a failure of the system
-// while they are read is told before the reader's own verdict.
+// PNG, netpbm, JPEG, GIF and WebP files are read as they arrive; a failure
+// of the system while they are read is told before the reader's own verdict.
 template <typename Reader>
 LoadOutcome ReadStreamed(CFile& file, const FileBytes& bytes, const ToneOptions& options, PictureFormat format,
                          Reader read)
@@ -149,6 +168,16 @@ LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
         return ReadBmpFile(file, bytes, options);
     case PictureFormat::Png:
         return ReadStreamed(file, bytes, options, *format, ReadPng);
+    case PictureFormat::Jpeg:
+        return ReadStreamed(file, bytes, options, *format, [&options](ByteSource& source, LumaSink& sink, int maxSide) {
+            return ReadJpeg(source, sink, maxSide, options.fit);
+        });
+    case PictureFormat::Gif:
+        return ReadStreamed(file, bytes, options, *format, ReadGif);
+    case PictureFormat::Webp:
+        return ReadStreamed(file, bytes, options, *format, [&options](ByteSource& source, LumaSink& sink, int maxSide) {
+            return ReadWebp(source, sink, maxSide, options.fit);
+        });
     case PictureFormat::Pbm:
     case PictureFormat::Pgm:
     case PictureFormat::Ppm:
@@ -169,6 +198,12 @@ std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> first
         return PictureFormat::Bmp;
     if (HasPngSignature(firstBytes))
         return PictureFormat::Png;
+    if (HasJpegSignature(firstBytes))
+        return PictureFormat::Jpeg;
+    if (HasGifSignature(firstBytes))
+        return PictureFormat::Gif;
+    if (HasWebpSignature(firstBytes))
+        return PictureFormat::Webp;
     if (!HasNetpbmSignature(firstBytes))
         return std::nullopt;
     switch (firstBytes[1]) {

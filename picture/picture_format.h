@@ -4,7 +4,7 @@
 
 // The kind of file a picture is read from or written as. Every kind is read;
 // OTA, BMP, PNG and PBM are written.
-enum class PictureFormat { Ota, Bmp, Png, Pbm, Pgm, Ppm };
+enum class PictureFormat { Ota, Bmp, Png, Pbm, Pgm, Ppm, Jpeg, Gif, Webp };
 
 // The kind that a picture read from a `source` file is converted to: an OTA
 // picture becomes BMP, every other kind becomes OTA.
@@ -23,6 +23,9 @@ constexpr std::string_view ExtensionOf(PictureFormat format)
     case PictureFormat::Pbm: return "pbm";
     case PictureFormat::Pgm: return "pgm";
     case PictureFormat::Ppm: return "ppm";
+    case PictureFormat::Jpeg: return "jpg";
+    case PictureFormat::Gif: return "gif";
+    case PictureFormat::Webp: return "webp";
     }
     return {};
 }
@@ -37,6 +40,9 @@ constexpr std::string_view NameOf(PictureFormat format)
     case PictureFormat::Pbm: return "PBM";
     case PictureFormat::Pgm: return "PGM";
     case PictureFormat::Ppm: return "PPM";
+    case PictureFormat::Jpeg: return "JPEG";
+    case PictureFormat::Gif: return "GIF";
+    case PictureFormat::Webp: return "WebP";
     }
     return {};
 }

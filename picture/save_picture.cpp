@@ -23,6 +23,9 @@ std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat
         return EncodePbm(picture);
     case PictureFormat::Pgm:
     case PictureFormat::Ppm:
+    case PictureFormat::Jpeg:
+    case PictureFormat::Gif:
+    case PictureFormat::Webp:
         break;
     }
     return {};

@@ -84,7 +84,6 @@ GifError GifDecoder::Failure(int code) const
     case D_GIF_ERR_NO_COLOR_MAP: return GifError::NoColourMap;
     case D_GIF_ERR_WRONG_RECORD:
     case D_GIF_ERR_NO_IMAG_DSCR: return GifError::NoFrame;
-    case D_GIF_ERR_READ_FAILED:
     case D_GIF_ERR_EOF_TOO_SOON: return GifError::Truncated;
     default: return GifError::BadPixelData;
     }

@@ -339,7 +339,6 @@ RowConverter JpegDecoder::ChooseColours()
 {
     switch (m_info.jpeg_color_space) {
     case JCS_GRAYSCALE:
-    case JCS_YCbCr:
         m_info.out_color_space = JCS_GRAYSCALE;
         return GreyToLuma;
     case JCS_CMYK:

@@ -12,8 +12,9 @@
 
 // Reads JPEG files through libjpeg-turbo as light rows: baseline, extended
 // and progressive, of 8-bit samples; grey, YCbCr, RGB, and CMYK or YCCK as
-// Adobe's programs write them (inverted). Grey and YCbCr pictures give their
-// luminance, which JPEG stores with the same weights as Luma. The EXIF
+// Adobe's programs write them (inverted). Colour pictures are decoded to RGB
+// (as they are shown) before their light is taken; grey ones give their
+// levels. The EXIF
 // orientation is applied, so the rows are the picture as it is meant to be
 // seen; colour profiles are not applied (the file's own values are taken).
 //

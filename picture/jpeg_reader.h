@@ -25,7 +25,9 @@
 // its coefficients, 2 bytes a sample, up to kMaxJpegCoefficientBytes; an
 // orientation other than as stored or mirrored holds the decoded picture's
 // light, up to kMaxOrientedJpegPixels. A damaged file is refused with its
-// reason, and the rows already handed on must then be discarded.
+// reason, and the rows already handed on must then be discarded. Each scan
+// of a progressive file is a pass over the whole picture, so a file of more
+// than kMaxJpegScans (the most that libjpeg's own tools write) is refused.
 enum class JpegError {
     None,
     BadSignature,          // does not start with the SOI marker
@@ -41,7 +43,7 @@ enum class JpegError {
 };
 
 inline constexpr std::size_t kMaxJpegCoefficientBytes = std::size_t{256} << 20;
-inline constexpr int kMaxJpegScans = 500;
+inline constexpr int kMaxJpegScans = 100;
 inline constexpr std::size_t kMaxOrientedJpegPixels = std::size_t{4096} * 4096;
 
 // Reads one JPEG file from `source` into `sink`. With `fitBox`, the picture

@@ -236,6 +236,8 @@ WebpError ReadWebp(ByteSource& source, LumaSink& sink, int maxSide, std::optiona
     }
     if (!scaled && (canvas.width > limit || canvas.height > limit))
         return WebpError::TooLarge;
+    if (IsHeldTooLarge(scaled.value_or(canvas)))
+        return WebpError::HeldTooLarge;
     DecodedPicture picture;
     if (const WebpError error = picture.Decode(bytes, scaled); error != WebpError::None)
         return error;

@@ -13,11 +13,12 @@
 // Reads WebP files through libwebp as light rows: lossy and lossless, alpha
 // blended over white, and of an animation the first frame on its canvas
 // (what it leaves uncovered is white). The file is read whole, up to
-// kMaxWebpFileBytes, after its header has been judged. To fit a still
-// picture within a box, libwebp itself scales it to the size it fits in the
-// box at, so only that size is ever decoded; a lossless picture, one with
-// alpha and an animation's frame are held by the library whole (up to
-// kMaxHeldWebpPixels), a lossy one without alpha is not. A damaged file is
+// kMaxWebpFileBytes, after its header has been judged. The library decodes
+// into a picture it holds whole (4 bytes a pixel); to fit a still picture
+// within a box, it scales it to the size it fits in the box at, so only that
+// size is held. A lossless picture, one with alpha and an animation's frame
+// are also held by the library at their full size while they are decoded.
+// Each of these is refused above kMaxHeldWebpPixels. A damaged file is
 // refused with its reason, and the rows already handed on must then be
 // discarded.
 enum class WebpError {
@@ -26,7 +27,7 @@ enum class WebpError {
     Truncated,       // the input ends before the picture does
     BadHeader,       // a first chunk that is not VP8, VP8L or VP8X, or whose fields do not hold together
     TooLarge,        // wider or higher than the caller allows, a file over kMaxWebpFileBytes, or refused by the sink
-    HeldTooLarge,    // a picture the library holds whole of more than kMaxHeldWebpPixels
+    HeldTooLarge,    // a picture the library holds whole of more than kMaxHeldWebpPixels, as decoded or at full size
     Unsupported,     // a feature of the format the library does not decode
     NoFrame,         // an animation without a frame
     BadPixelData,    // the compressed picture does not decode

@@ -201,21 +201,12 @@ TEST_F(Interop, NetpbmFilesMadeByNetpbmToolsReadAsImageMagickReadsThem)
     }
 }
 
-// The largest difference, in grey levels, between two readings of the same picture.
-Luma LargestDifference(const std::vector<Luma>& ours, const std::vector<Luma>& theirs)
-{
-    EXPECT_EQ(ours.size(), theirs.size());
-    Luma largest = 0;
-    for (std::size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
-        largest = std::max(largest, ours[i] > theirs[i] ? ours[i] - theirs[i] : theirs[i] - ours[i]);
-    return (largest + kLumaPerLevel / 2) / kLumaPerLevel;
-}
-
 // JPEG files of every process and colour layout, made by three encoders. The
 // decoder is libjpeg-turbo for us, for djpeg and for ImageMagick, with the
-// same integer IDCT and upsampling, so the RGB (or grey) levels agree exactly
-// with djpeg's; ImageMagick converts CMYK to RGB in its own floating point,
-// which may differ from ours by a level where it rounds.
+// same integer IDCT and upsampling, so no tolerance is needed: the RGB (or
+// grey) levels agree exactly, and so does ImageMagick's own conversion of
+// CMYK to RGB with ours. A decoder with another IDCT (a float one, or a
+// browser's) would differ by a level or two here and there.
 TEST_F(Interop, JpegFilesOfEveryKindReadAsDjpegAndImageMagickReadThem)
 {
     Run("/usr/bin/convert -seed 7 -size 37x23 plasma: base.ppm && /usr/bin/convert base.ppm -colorspace Gray base.pgm");
@@ -252,7 +243,7 @@ TEST_F(Interop, JpegFilesOfEveryKindReadAsDjpegAndImageMagickReadThem)
             Run("djpeg -pnm " + std::string(m.file) + " > " + m.file + ".pnm");
             EXPECT_EQ(ours.light, Ours(In(std::string(m.file) + ".pnm")).light) << m.file << " in djpeg";
         }
-        EXPECT_LE(LargestDifference(ours.light, ImageMagicks(In(m.file))), m.inks ? 1u : 0u) << m.file << " in ImageMagick";
+        EXPECT_EQ(ours.light, ImageMagicks(In(m.file))) << m.file << " in ImageMagick";
     }
 }
 

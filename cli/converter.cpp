@@ -21,34 +21,13 @@ namespace {
 constexpr std::string_view kStandardInput = "standard input";
 constexpr std::string_view kStandardOutput = "standard output";
 
-std::string Joined(const std::vector<std::string_view>& words)
-{
-    std::string text;
-    for (const std::string_view word : words)
-        text += (text.empty() ? "" : ", ") + std::string(word);
-    return text;
-}
-
-std::string KindsRead()
-{
-    std::vector<std::string_view> names;
-    for (const PictureKind& kind : PictureKinds())
-        names.push_back(kind.name);
-    return Joined(names);
-}
-
+// The names that --to takes.
 std::string KindsWritten()
 {
-    std::vector<std::string_view> names;
-    for (const PictureKind& kind : PictureKinds())
-        if (kind.write)
-            names.push_back(kind.extensions.front());
-    return Joined(names);
-}
-
-std::string Side(int side)
-{
-    return std::to_string(side);
+    std::string names;
+    for (const PictureFormat kind : WrittenKinds())
+        names += (names.empty() ? "" : ", ") + std::string(ExtensionOf(kind));
+    return names;
 }
 
 std::string HelpText()
@@ -62,7 +41,7 @@ an OTA bitmap becomes a )" + std::string(NameOf(ConvertedFormat(PictureFormat::O
            R"( file and every other kind an OTA bitmap. Pictures
 are at most )" + largest + R"( pixels, unless --fit is given.
 
-Kinds read:    )" + KindsRead() + R"(
+Kinds read:    )" + KindNames() + R"(
 Kinds written: )" + KindsWritten() + R"(
 
 The output goes beside FILE, with its extension replaced by the kind's (or
@@ -74,7 +53,7 @@ unless -o is given.
                          the extension of a kind written chooses the kind
       --to=KIND        write KIND, one of the kinds written
       --fit=WxH        scale the picture, keeping its proportions, to the
-                         largest size within W x H (each 1 to )" + Side(CBitmap::kMaxSide) + R"() and centre
+                         largest size within W x H (each 1 to )" + std::to_string(CBitmap::kMaxSide) + R"() and centre
                          it on a white W x H picture; reducing averages the
                          pixels covered, enlarging repeats pixels; pictures up
                          to )" + DimensionText(kMaxSourceSide, kMaxSourceSide) + R"( pixels are taken (BMP: )" +

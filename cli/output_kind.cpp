@@ -7,15 +7,6 @@
 
 namespace {
 
-std::vector<PictureFormat> WrittenKinds()
-{
-    std::vector<PictureFormat> kinds;
-    for (const PictureKind& kind : PictureKinds())
-        if (kind.write)
-            kinds.push_back(kind.format);
-    return kinds;
-}
-
 std::string Lowercase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -24,6 +15,15 @@ std::string Lowercase(std::string text)
 }
 
 }  // namespace
+
+std::vector<PictureFormat> WrittenKinds()
+{
+    std::vector<PictureFormat> kinds;
+    for (const PictureKind& kind : PictureKinds())
+        if (kind.write)
+            kinds.push_back(kind.format);
+    return kinds;
+}
 
 std::optional<PictureFormat> ParseOutputKind(std::string_view name)
 {

@@ -6,9 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The kinds the converter writes (every kind with a writer), by the name that
-// --to takes, which is also their own file-name extension.
+// The kinds the converter writes: every kind with a writer.
+std::vector<PictureFormat> WrittenKinds();
+
+// A kind written, by the name that --to takes, which is also its own
+// file-name extension.
 std::optional<PictureFormat> ParseOutputKind(std::string_view name);
 
 // The kind that a file name's extension names, in any case; none for other

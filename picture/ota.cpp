@@ -43,7 +43,7 @@ OtaError ReadOta(ByteSource& source, LumaSink& sink)
     const OtaDecoded decoded = DecodeOta(bytes.data);
     if (decoded.error != OtaError::None)
         return decoded.error;
-    if (!FeedPicture(decoded.picture, sink))
+    if (!sink.TakePicture(decoded.picture))
         return OtaError::TooLarge;
     return OtaError::None;
 }

@@ -49,9 +49,9 @@ std::size_t OtaBytesNeeded(std::span<const std::uint8_t> prefix);
 bool HasOtaSignature(std::span<const std::uint8_t> prefix);
 
 // Reads an OTA file from `source`, no further than its header says, and hands
-// its pixels to `sink` as light rows (0 for black, white for white), which a
-// sink of the default rule takes back exactly as they are stored. Its sides
-// of at most 255 pixels are within what every sink takes.
+// its picture to `sink` whole: a sink of the default rule takes it exactly as
+// it is stored. Its sides of at most 255 pixels are within what every sink
+// takes.
 OtaError ReadOta(ByteSource& source, LumaSink& sink);
 
 std::vector<std::uint8_t> EncodeOta(const CBitmap& picture);

@@ -124,6 +124,14 @@ std::string_view NameOf(PictureFormat format)
     return KindOf(format).name;
 }
 
+std::string KindNames()
+{
+    std::string names;
+    for (const PictureKind& kind : kKinds)
+        names += (names.empty() ? "" : ", ") + std::string(kind.name);
+    return names;
+}
+
 bool IsWritten(PictureFormat format)
 {
     return KindOf(format).write != nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,9 @@ std::string_view ExtensionOf(PictureFormat format);
 
 // The kind's usual name, for people.
 std::string_view NameOf(PictureFormat format);
+
+// The names of every kind, as help texts list them: "OTA, BMP, PNG, …".
+std::string KindNames();
 
 // Whether pictures are written as files of the kind.
 bool IsWritten(PictureFormat format);

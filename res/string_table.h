@@ -37,8 +37,8 @@ inline constexpr std::string_view kConfirmReplace = "%s already exists.\nDo you 
 // Why a picture could not be opened or saved; "%s" stands for the path.
 inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s.";
 inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file format.";
-inline constexpr std::string_view kDimensionTooLarge =
-    "The bitmap dimension must be less than or equal to 255x255 pixels.";
+// Here "%s" stands for the dimension of the largest picture, as "255x255".
+inline constexpr std::string_view kDimensionTooLarge = "The bitmap dimension must be less than or equal to %s pixels.";
 inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
 inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
 // The wording of these two is the program's own from its first release, kept

@@ -501,7 +501,7 @@ TEST_F(MainWindowTest, APngOver255PixelsIsRefusedWithTheDimensionMessage)
     m_chooser->answers = {wxString::FromUTF8(WriteFile("wide.png", EncodePng(GreyRaster{256, 1, 8, 256, row})))};
     ShownBox box;
     wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
-    EXPECT_EQ(box.message, kDimensionTooLarge);
+    EXPECT_EQ(box.message, "The bitmap dimension must be less than or equal to 255x255 pixels.");
     EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
     EXPECT_FALSE(m_dlg->Picture().HasPicture());
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 
 // Reads JPEG files through libjpeg-turbo as light rows: baseline, extended
-// and progressive, of 8-bit samples; grey, YCbCr, RGB, and CMYK or YCCK as
+// and progressive, Huffman or arithmetic coded, of 8-bit samples; grey, YCbCr, RGB, and CMYK or YCCK as
 // Adobe's programs write them (inverted). Colour pictures are decoded to RGB
 // (as they are shown) before their light is taken; grey ones give their
 // levels. The EXIF

@@ -41,9 +41,63 @@ Luma ToLinear(Luma value)
     return LinearTable()[(std::min(value, kWhiteLuma) + kLinearStep / 2) / kLinearStep];
 }
 
-Luma FromLinear(Luma light)
+int SrgbLevelByFormula(Luma light)
 {
-    return static_cast<Luma>(std::lround(EncodeSrgb(static_cast<double>(light) / kWhiteLuma) * kWhiteLuma));
+    return static_cast<int>(std::lround(EncodeSrgb(static_cast<double>(light) / kWhiteLuma) * 255));
+}
+
+// Grey levels by comparisons alone: the least light of each level, and the
+// level at the start of every kLevelStep of light, from which the level of a
+// light is at most a step or two up. Each least light is placed by the
+// inverse formula and checked with the formula itself, so the levels are the
+// formula's exactly, for a few hundred pow() calls once.
+class SrgbLevels {
+public:
+    SrgbLevels()
+    {
+        for (std::size_t level = 1; level < kLevels; ++level)
+            m_least[level] = LeastLightOf(static_cast<int>(level), m_least[level - 1]);
+        std::size_t level = 0;
+        for (std::size_t step = 0; step < m_levelAtStep.size(); ++step) {
+            while (level + 1 < kLevels && m_least[level + 1] <= step * kLevelStep)
+                ++level;
+            m_levelAtStep[step] = static_cast<std::uint8_t>(level);
+        }
+    }
+
+    int Of(Luma light) const
+    {
+        light = std::min(light, kWhiteLuma);
+        std::size_t level = m_levelAtStep[light / kLevelStep];
+        while (level + 1 < kLevels && light >= m_least[level + 1])
+            ++level;
+        return static_cast<int>(level);
+    }
+
+private:
+    static constexpr std::size_t kLevels = 256;
+    static constexpr Luma kLevelStep = 64;
+
+    // The least light, no less than `floor`, whose level is `level` or more.
+    static Luma LeastLightOf(int level, Luma floor)
+    {
+        const double boundary = std::ceil(DecodeSrgb((level - 0.5) / 255) * kWhiteLuma);
+        auto least = static_cast<Luma>(std::clamp(boundary, static_cast<double>(floor), double{kWhiteLuma}));
+        while (least > floor && SrgbLevelByFormula(least - 1) >= level)
+            --least;
+        while (least < kWhiteLuma && SrgbLevelByFormula(least) < level)
+            ++least;
+        return least;
+    }
+
+    std::array<Luma, kLevels> m_least{};
+    std::array<std::uint8_t, kWhiteLuma / kLevelStep + 1> m_levelAtStep{};
+};
+
+const SrgbLevels& TheSrgbLevels()
+{
+    static const SrgbLevels levels;
+    return levels;
 }
 
 // The source pixel nearest the centre of output pixel `i` when `from` pixels
@@ -59,6 +113,11 @@ bool SideInRange(int side)
 }
 
 }  // namespace
+
+int SrgbLevelOf(Luma light)
+{
+    return TheSrgbLevels().Of(light);
+}
 
 PictureSize FittedSize(PictureSize source, PictureSize box)
 {
@@ -168,9 +227,10 @@ void ScaleStage::EmitRows(int count)
     const Wide down = m_reduceDown ? static_cast<Wide>(m_source.height) : 1;
     const Wide divisor = across * down;
     const bool linear = m_averaging == Averaging::LinearLight && (m_reduceAcross || m_reduceDown);
+    const SrgbLevels* levels = linear ? &TheSrgbLevels() : nullptr;
     for (std::size_t i = 0; i < m_out.size(); ++i) {
         const auto average = static_cast<Luma>((m_sums[i] + divisor / 2) / divisor);
-        m_out[i] = linear ? FromLinear(average) : average;
+        m_out[i] = levels != nullptr ? static_cast<Luma>(levels->Of(average)) * kLumaPerLevel : average;
     }
     for (int k = 0; k < count && m_outRow < m_size.height; ++k, ++m_outRow)
         m_next.Row(m_out);

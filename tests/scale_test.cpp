@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -90,18 +91,29 @@ TEST(ScaleStage, LinearLightAveragesTheLightNotTheValues)
     Feed(checkerboard, byValue);
     EXPECT_EQ(inFileValues.rows, LumaRows{{127500}});
 
-    // Half the light of white is sRGB 0.7354, grey 187.5.
+    // Half the light of white is sRGB 0.7354, grey 187.52.
     RowsSink inLinearLight;
     ScaleStage byLight(inLinearLight, {1, 1}, Averaging::LinearLight);
     Feed(checkerboard, byLight);
-    ASSERT_EQ(inLinearLight.rows.size(), 1u);
-    EXPECT_NEAR(inLinearLight.rows[0][0], 187516.0, 60.0);
+    EXPECT_EQ(inLinearLight.rows, LumaRows{{188 * kLumaPerLevel}});
 
     // Enlarging averages nothing, so the values stay exact in either mode.
     RowsSink enlarged;
     ScaleStage byLightUp(enlarged, {2, 1}, Averaging::LinearLight);
     Feed({{123457}}, byLightUp);
     EXPECT_EQ(enlarged.rows, (LumaRows{{123457, 123457}}));
+}
+
+TEST(SrgbLevelOf, IsTheNearestLevelOfTheEncodingForEveryLight)
+{
+    int wrong = 0;
+    for (Luma light = 0; light <= W; ++light) {
+        const double v = static_cast<double>(light) / W;
+        const double encoded = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        wrong += SrgbLevelOf(light) != static_cast<int>(std::lround(encoded * 255));
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(SrgbLevelOf(W + 1), 255);
 }
 
 TEST(ScaleStage, RefusesSidesOverTheLimitAndWhatTheNextStageRefuses)

@@ -2,7 +2,6 @@
 
 #include "padded_rows.h"
 #include "png_writer.h"
-#include "tone.h"
 
 #include <algorithm>
 #include <array>
@@ -10,36 +9,6 @@
 #include <span>
 
 namespace {
-
-// Gathers light rows into 8-bit grey, the raster that the PNG writer takes.
-class GreyRows final : public LumaSink {
-public:
-    bool Begin(int width, int height) override
-    {
-        m_width = width;
-        m_height = height;
-        m_pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-        return true;
-    }
-
-    void Row(std::span<const Luma> row) override
-    {
-        if (m_row >= m_height)
-            return;
-        const auto width = static_cast<std::size_t>(m_width);
-        std::uint8_t* out = m_pixels.data() + static_cast<std::size_t>(m_row++) * width;
-        for (std::size_t x = 0; x < width; ++x)
-            out[x] = static_cast<std::uint8_t>((row[x] + kLumaPerLevel / 2) / kLumaPerLevel);
-    }
-
-    GreyRaster Raster() const { return {m_width, m_height, 8, static_cast<std::size_t>(m_width), m_pixels}; }
-
-private:
-    int m_width = 0;
-    int m_height = 0;
-    int m_row = 0;
-    std::vector<std::uint8_t> m_pixels;
-};
 
 // Writes a row of bits, each byte filled from its most significant bit.
 class BitRow {
@@ -159,12 +128,10 @@ std::vector<std::uint8_t> ThumbnailPng(const CBitmap& picture, int size)
             return EncodePng(GreyRaster{thumbnail.width, thumbnail.height, 1, rows.stride, rows.pixels},
                              PngCompression::Fast);
         }
-        GreyRows grey;
         // Grey pixels are seen from afar, so they are averaged as light is.
-        ScaleStage scale(grey, thumbnail, Averaging::LinearLight);
-        if (!FeedPicture(picture, scale))
-            return {};
-        return EncodePng(grey.Raster(), PngCompression::Fast);
+        const std::vector<std::uint8_t> grey = ReducedGreyLevels(picture, thumbnail);
+        return EncodePng(GreyRaster{thumbnail.width, thumbnail.height, 8, static_cast<std::size_t>(thumbnail.width), grey},
+                         PngCompression::Fast);
     } catch (const std::bad_alloc&) {
         return {};
     }

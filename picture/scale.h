@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitmap.h"
 #include "luma.h"
 
 #include <cstdint>
@@ -27,6 +28,13 @@ enum class Averaging { FileValues, LinearLight };
 // The 8-bit grey level nearest to the sRGB encoding of linear light `light`
 // (0 black to kWhiteLuma white), found without computing the encoding.
 int SrgbLevelOf(Luma light);
+
+// A one-bit picture reduced to `size` (no side larger than the picture's) in
+// linear light, as 8-bit grey levels row by row: the same averages, to the
+// same level, as ScaleStage with Averaging::LinearLight, counted from the
+// white pixels alone, since black and white are their own linear light.
+// Empty when there is no picture or a side of `size` is out of range.
+std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize size);
 
 // The largest size of the source's proportions within a box, decided when the
 // source's size is known.

@@ -1,5 +1,6 @@
 #include "luma_rows.h"
 #include "scale.h"
+#include "tone.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,38 @@ TEST(SrgbLevelOf, IsTheNearestLevelOfTheEncodingForEveryLight)
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(SrgbLevelOf(W + 1), 255);
+}
+
+TEST(ReducedGreyLevels, AreTheLinearLightAveragesOfTheScaleStage)
+{
+    struct Case {
+        PictureSize from, to;
+    };
+    const Case cases[] = {{{255, 255}, {128, 128}}, {{250, 240}, {125, 120}}, {{255, 100}, {128, 50}},
+                          {{3, 200}, {2, 128}},     {{200, 3}, {128, 2}},     {{255, 1}, {128, 1}},
+                          {{7, 5}, {3, 2}},         {{17, 13}, {16, 12}},     {{9, 9}, {9, 9}}};
+    std::uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        CBitmap picture;
+        ASSERT_TRUE(picture.CreateBitmap(c.from.width, c.from.height));
+        for (int y = 0; y < c.from.height; ++y)
+            for (int x = 0; x < c.from.width; ++x)
+                picture.SetPixel(x, y, ((seed = seed * 1103515245 + 12345) >> 16 & 1) != 0);
+        RowsSink rows;
+        ScaleStage scale(rows, c.to, Averaging::LinearLight);
+        ASSERT_TRUE(FeedPicture(picture, scale));
+        std::vector<std::uint8_t> expected;
+        for (const auto& row : rows.rows)
+            for (const Luma light : row)
+                expected.push_back(static_cast<std::uint8_t>(light / kLumaPerLevel));
+        EXPECT_EQ(ReducedGreyLevels(picture, c.to), expected)
+            << c.from.width << "x" << c.from.height << " to " << c.to.width << "x" << c.to.height;
+    }
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateBitmap(4, 4));
+    EXPECT_TRUE(ReducedGreyLevels(picture, {5, 4}).empty());
+    EXPECT_TRUE(ReducedGreyLevels(picture, {0, 4}).empty());
+    EXPECT_TRUE(ReducedGreyLevels(CBitmap{}, {1, 1}).empty());
 }
 
 TEST(ScaleStage, RefusesSidesOverTheLimitAndWhatTheNextStageRefuses)

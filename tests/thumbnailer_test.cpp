@@ -153,7 +153,7 @@ TEST_F(Thumbnailer, ReducesALargerPictureByAveragingItsLight)
             worst = std::max(worst, std::abs(got - LevelOfLight(white / 4.0)));
         }
     }
-    EXPECT_LE(worst, 1);
+    EXPECT_EQ(worst, 0);
 
     // Not a whole factor: the proportions are kept, and a plain picture stays plain.
     struct Case {

@@ -22,9 +22,8 @@ struct GreyRaster {
 // best compression, for the files that users keep. Fast: run-length
 // compression of each row as it stands, or of a row that repeats the one above
 // as its difference from it (all zeros), for files made again whenever they
-// are missing, such as thumbnails: on the thumbnails of phone pictures, from
-// 128 to 1024 pixels, a twentieth of the time, and files at most a sixth
-// larger where they are largest.
+// are missing, such as thumbnails: a small part of the time, for files a
+// little larger (bench/thumbnail-compression).
 enum class PngCompression { Smallest, Fast };
 
 // The PNG file of a grey raster: IHDR, IDAT and IEND alone. Empty when the

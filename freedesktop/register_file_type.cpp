@@ -2,7 +2,7 @@
 
 #include "desktop_files.h"
 #include "file.h"
-#include "system_calls.h"
+#include "file_system.h"
 #include "user_file.h"
 
 #include <cerrno>
@@ -10,28 +10,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
-
-std::optional<std::string> ProgramPath()
-{
-    std::string path(256, '\0');
-    for (;;) {
-        ssize_t length = CurrentSystemCalls().readlink("/proc/self/exe", path.data(), path.size());
-        if (length < 0)
-            return std::nullopt;
-        if (static_cast<std::size_t>(length) < path.size()) {
-            path.resize(static_cast<std::size_t>(length));
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 std::optional<std::string> HomeFolder()
 {
@@ -59,12 +43,6 @@ std::optional<std::string> BaseFolder(const char* variable, const char* underHom
     return *home + '/' + underHome;
 }
 
-bool Exists(const std::string& path)
-{
-    struct stat info {};
-    return !CFile::GetStatus(path, info);
-}
-
 // Runs a desktop tool quietly on one folder and waits for it.
 void RunTool(const char* tool, const std::string& folder)
 {
@@ -83,12 +61,6 @@ void RunTool(const char* tool, const std::string& folder)
         }
     }
     posix_spawn_file_actions_destroy(&actions);
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return !CFile::GetStatus(path, info) && S_ISDIR(info.st_mode);
 }
 
 WriteOutcome WriteOtaDefault(const std::string& mimeappsPath)
@@ -113,7 +85,7 @@ bool RemoveOtaDefault(const std::string& mimeappsPath)
 // Removes a file (or the link that stands for it); true when it was there.
 bool RemoveFile(const std::string& path)
 {
-    return CurrentSystemCalls().unlink(path.c_str()) == 0;
+    return !CFile::Remove(path);
 }
 
 }  // namespace
@@ -121,7 +93,7 @@ bool RemoveFile(const std::string& path)
 std::optional<RegistrationPlaces> CurrentRegistrationPlaces()
 {
     // A home folder that does not exist is never made: nothing is registered.
-    if (const std::optional<std::string> home = HomeFolder(); !home || !IsFolder(*home))
+    if (const std::optional<std::string> home = HomeFolder(); !home || KindOf(*home) != FileKind::Folder)
         return std::nullopt;
     std::optional<std::string> program = ProgramPath();
     std::optional<std::string> dataHome = BaseFolder("XDG_DATA_HOME", ".local/share");
@@ -154,7 +126,7 @@ bool RegisterFileTypeAt(const RegistrationPlaces& places)
     }
     WriteOutcome otaDefault = WriteOtaDefault(places.configHome + "/mimeapps.list");
     const std::string mimeFolder = places.dataHome + "/mime";
-    if (typeWritten || !Exists(mimeFolder + "/mime.cache"))
+    if (typeWritten || KindOf(mimeFolder + "/mime.cache") == FileKind::Missing)
         RunTool("update-mime-database", mimeFolder);
     if (entryWritten)
         RunTool("update-desktop-database", places.dataHome + "/applications");

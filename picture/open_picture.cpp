@@ -1,21 +1,17 @@
 #include "open_picture.h"
 
-#include "file.h"
 #include "file_source.h"
-#include "path.h"
-
-#include <cerrno>
 
 namespace {
 
-LoadOutcome Failed(Failure::Stage stage, ReaderError readerError, std::optional<CFileException> systemError = {})
+LoadOutcome Failed(Failure::Stage stage, ReaderError readerError, std::optional<FileError> systemError = {})
 {
     LoadOutcome outcome;
     outcome.failure = Failure{stage, readerError, std::move(systemError)};
     return outcome;
 }
 
-LoadOutcome SystemFailed(std::optional<CFileException> error)
+LoadOutcome SystemFailed(std::optional<FileError> error)
 {
     return Failed(Failure::Stage::Reading, {}, std::move(error));
 }
@@ -29,7 +25,7 @@ LoadOutcome ReadKind(CFile& file, const SourceBytes& first, const PictureKind& k
     FileSource fileSource(file, first.data);
     MemorySource firstOnly(first.data);
     ByteSource& source = first.ended ? static_cast<ByteSource&>(firstOnly) : fileSource;
-    const ReaderError error = kind.read(source, road, road.MaxSourceSide());
+    const ReaderError error = kind.read(source, road, road.MaxSourceSide(), options.fit);
     if (fileSource.Error())
         return SystemFailed(fileSource.Error());
     if (auto closeError = file.Close())
@@ -89,7 +85,7 @@ public:
 std::optional<PictureSize> PictureSizeOf(const std::string& path)
 {
     CFile file;
-    if (IsPathTooLong(path) || file.OpenForReading(path))
+    if (file.OpenForReading(path))
         return std::nullopt;
     FileSource fileSource(file, {});
     const SourceBytes first = FirstBytes(fileSource);
@@ -100,22 +96,19 @@ std::optional<PictureSize> PictureSizeOf(const std::string& path)
     MemorySource firstOnly(first.data);
     ByteSource& source = first.ended ? static_cast<ByteSource&>(firstOnly) : rest;
     SizeSink sink;
-    KindOf(*format).read(source, sink, kMaxSourceSide);
+    KindOf(*format).read(source, sink, kMaxSourceSide, std::nullopt);
     return sink.size;
 }
 
 LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options)
 {
-    if (IsPathTooLong(path))
-        return Failed(Failure::Stage::Opening, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path)));
     CFile file;
     if (auto error = file.OpenForReading(path))
         return Failed(Failure::Stage::Opening, {}, std::move(error));
     return ReadPicture(file, options);
 }
 
-LoadOutcome LoadPictureFromDescriptor(int fd, const std::string& name, const ToneOptions& options)
+LoadOutcome LoadPictureFrom(CFile& file, const ToneOptions& options)
 {
-    CFile file(fd, name);
     return ReadPicture(file, options);
 }

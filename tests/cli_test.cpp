@@ -4,6 +4,7 @@
 #include "bytes.h"
 #include "files.h"
 #include "ota.h"
+#include "photo_files.h"
 #include "pictures.h"
 #include "png_files.h"
 #include "png_writer.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,45 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
               "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\nKind: BMP\n\n"
               "standard input:\nDimension: 8x1\nSize: 5 bytes\nKind: OTA\n");
     EXPECT_EQ(several.err, "monoframe-convert: missing.ota: cannot open file: No such file or directory\n");
+}
+
+// JPEG, GIF and WebP files are told by their content, whatever their names,
+// on every road: --info, conversion, fitting and standard input.
+TEST_F(Converter, ReadsPhotosByTheirContent)
+{
+    const CBitmap picture = PatternPicture(40, 24);
+    struct Made {
+        const char* file;
+        Bytes bytes;
+        const char* kind;
+    };
+    const Made made[] = {
+        {"photo.png", JpegFileOf(picture, {.colours = JpegRecipe::Colours::YCbCr}), "JPEG"},
+        {"progressive", JpegFileOf(picture, {.progressive = true}), "JPEG"},
+        {"animation.gif", GifFileOf(picture, {.interlaced = true, .secondFrame = true}), "GIF"},
+        {"web.bmp", WebpFileOf(picture, {.transparentWhite = true}), "WebP"},
+    };
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.file);
+        WriteBytes(Work() / m.file, m.bytes);
+        const Outcome info = Run({"--info", m.file});
+        EXPECT_EQ(info.status, 0);
+        EXPECT_EQ(info.out, "Dimension: 40x24\nSize: 124 bytes\nKind: " + std::string(m.kind) + "\n");
+        const std::string converted = std::string(m.file) + ".ota";
+        ASSERT_EQ(Run({m.file, "-o", converted}).status, 0);
+        EXPECT_EQ(ReadBytes(Work() / converted), EncodeOta(picture));
+        const Outcome piped = Run({"--fit", "84x48", "--dither", "-", "-o", "-"}, m.bytes);
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        const OtaDecoded fitted = DecodeOta(Bytes(piped.out.begin(), piped.out.end()));
+        EXPECT_EQ(fitted.error, OtaError::None);
+        EXPECT_EQ(fitted.picture.Width(), 84);
+        EXPECT_EQ(fitted.picture.Height(), 48);
+    }
+    // A damaged file is told by its reader's reason.
+    WriteBytes(Work() / "cut.jpg", CutTo(made[0].bytes, 200));
+    const Outcome cut = Run({"cut.jpg"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, "monoframe-convert: cut.jpg: unrecognized file format: the file is cut short\n");
 }
 
 TEST_F(Converter, RoundTripKeepsTheBytes)
@@ -494,27 +535,110 @@ TEST_F(Converter, EveryFailureLineNamesTheFileWhatFailedAndWhy)
     EXPECT_TRUE(fs::is_empty(Work() / "folder"));
 }
 
+// A pseudo-terminal: the program writes to its other side, the test reads
+// what reaches it.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : m_fd(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::grantpt(m_fd), 0);
+        EXPECT_EQ(::unlockpt(m_fd), 0);
+    }
+    ~PseudoTerminal() { ::close(m_fd); }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    std::string Path() const { return ::ptsname(m_fd); }
+    bool ReceivedAnything() const
+    {
+        char shown[64];
+        return ::read(m_fd, shown, sizeof shown) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
 TEST_F(Converter, NeverWritesAPictureToATerminal)
 {
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const std::string screen = ::ptsname(terminal);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"black-ends.ota", "-o", "-"}, std::vector<std::string>{"-"}}) {
-        const Outcome run = Run(arguments, kBlackEndsOta, screen);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "monoframe-convert: standard output: is a terminal; a picture is not written there "
-                           "(use -o FILE or redirect standard output)\n");
+    const PseudoTerminal terminal;
+    const std::string screen = terminal.Path();
+    const std::string refused = ": is a terminal; a picture is not written there (use -o FILE or redirect standard output)\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string name;
+    } cases[] = {
+        {{"black-ends.ota", "-o", "-"}, "standard output"},
+        {{"-"}, "standard output"},
+        {{"black-ends.ota", "-o", screen}, screen},
+        {{"--force", "black-ends.ota", "-o", screen}, screen},
+        {{"black-ends.ota", "-o", "/dev/stdout"}, "/dev/stdout"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run(c.arguments, kBlackEndsOta, screen);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, "monoframe-convert: " + c.name + refused);
     }
-    char shown[64];
-    EXPECT_EQ(::read(terminal, shown, sizeof shown), -1) << "nothing reached the terminal";
+    EXPECT_FALSE(terminal.ReceivedAnything()) << "nothing reached the terminal";
     // Text does.
     const Outcome info = Run({"--info", "black-ends.ota"}, {}, screen);
     EXPECT_EQ(info.status, 0);
-    EXPECT_GT(::read(terminal, shown, sizeof shown), 0);
-    ::close(terminal);
+    EXPECT_TRUE(terminal.ReceivedAnything());
+}
+
+// A device or a pipe named by -o is written to as standard output is: no
+// temporary file beside it, no question of replacing it, with --force or
+// without; it stays what it was.
+TEST_F(Converter, WritesStraightToADeviceOrAPipeThatTheOutputNames)
+{
+    const Outcome toStandardOutput = Run({"black-ends.ota", "-o", "-"});
+    ASSERT_EQ(toStandardOutput.status, 0);
+    const std::string picture = toStandardOutput.out;
+    ASSERT_FALSE(picture.empty());
+
+    const fs::path pipe = m_root / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path named = Work() / "named.bmp";
+    ASSERT_EQ(::mkfifo(named.c_str(), 0600), 0);
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        const struct {
+            std::string output;
+            fs::path received;  // the pipe that the test reads, where the picture must arrive
+            fs::path stdoutPath;
+        } cases[] = {
+            {"/dev/stdout", pipe, pipe},
+            {pipe.string(), pipe, "/dev/null"},
+            {"named.bmp", named, "/dev/null"},
+            {"/dev/null", {}, "/dev/null"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.output);
+            // Opened first, so that the program's opening of the pipe does not wait.
+            const int reader = c.received.empty() ? -1 : ::open(c.received.c_str(), O_RDONLY | O_NONBLOCK);
+            std::vector<std::string> arguments{"black-ends.ota", "-o", c.output};
+            if (force)
+                arguments.push_back("--force");
+            const Outcome run = Run(arguments, {}, c.stdoutPath);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            if (reader >= 0) {
+                std::string received(picture.size() + 1, '\0');
+                const ssize_t got = ::read(reader, received.data(), received.size());
+                received.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+                EXPECT_EQ(received, picture);
+                ::close(reader);
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_fifo(named));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(Work()))
+        entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{"black-ends.ota", "logo.bmp", "named.bmp"})) << "no temporary file";
 }
 
 }  // namespace

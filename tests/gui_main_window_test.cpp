@@ -44,9 +44,12 @@ ExpectDialog<wxFileDialog, ShownFileDialog> ExpectFileDialog(ShownFileDialog& sh
 
 // The toolkit's patterns are case-sensitive, and its "*.*" needs a dot.
 const wxString kOpenWildcard =
-    "All Formats|*.[bB][mM][pP];*.[pP][nN][gG];*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM];*.[oO][tT][aA]|"
+    "All Formats|*.[bB][mM][pP];*.[pP][nN][gG];*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM];"
+    "*.[jJ][pP][gG];*.[jJ][pP][eE][gG];*.[jJ][pP][eE];*.[jJ][fF][iI][fF];*.[gG][iI][fF];*.[wW][eE][bB][pP];*.[oO][tT][aA]|"
     "Bitmap Files (*.bmp)|*.[bB][mM][pP]|PNG Files (*.png)|*.[pP][nN][gG]|"
     "Netpbm Files (*.pbm;*.pgm;*.ppm;*.pnm)|*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM]|"
+    "JPEG Files (*.jpg;*.jpeg;*.jpe;*.jfif)|*.[jJ][pP][gG];*.[jJ][pP][eE][gG];*.[jJ][pP][eE];*.[jJ][fF][iI][fF]|"
+    "GIF Files (*.gif)|*.[gG][iI][fF]|WebP Files (*.webp)|*.[wW][eE][bB][pP]|"
     "SMS Bitmap Files (*.ota)|*.[oO][tT][aA]|All Files|*";
 // Save To offers the Part's kind first, then PNG and PBM.
 const wxString kOtherKindsWildcard = "PNG File (*.png)|*.[pP][nN][gG]|Netpbm File (*.pbm)|*.[pP][bB][mM]|All Files|*";
@@ -619,7 +622,7 @@ TEST_F(MainWindowTest, APictureOver255PixelsIsRefusedWithItsPathAndSize)
     Bytes tallBmp = EncodeBmp(PatternPicture(8, 255));
     tallBmp.insert(tallBmp.end(), 45 * 24, 0xff);
     const auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < 4; ++i)
             tallBmp[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     };
     put32(2, static_cast<std::uint32_t>(tallBmp.size()));

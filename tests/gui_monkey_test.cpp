@@ -192,8 +192,8 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
                 expectedBoxes.push_back(
                     {std::string(kCannotCreateFile) + "\n" + target + "\nNot a directory.", "Monoframe", 0});
             } else {
-                const PictureFormat kind = WrittenKindOfName(target).value_or(ConvertedFormat(m_expected.format));
-                EXPECT_EQ(ReadBytes(target), PictureFileBytes(m_expected.picture, kind));
+                const PictureFormat written = WrittenKindOfName(target).value_or(ConvertedFormat(m_expected.format));
+                EXPECT_EQ(ReadBytes(target), PictureFileBytes(m_expected.picture, written));
             }
             break;
         }

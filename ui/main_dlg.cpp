@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 
 #include "about_dlg.h"
+#include "font_preload.h"
 #include "images.h"
 #include "message_box.h"
 #include "open_picture.h"
@@ -143,9 +144,11 @@ int CMainDlg::DoModal()
 
 bool CMainDlg::CreateMainWindow()
 {
+    FontPreload fonts;
     if (!Create(nullptr, wxID_ANY, FromCore(kAppName), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX))
         return false;
+    fonts.Wait();
     SetClientSize(ConvertDialogToPixels(wxSize(kClientWidthDu, kClientHeightDu)));
     SetMinSize(GetSize());
     m_wndView.Create(this);

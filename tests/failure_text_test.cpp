@@ -32,17 +32,17 @@ FileError System(int error)
 TEST(FailureBox, EachFailureHasItsTextAndStyle)
 {
     using Stage = Failure::Stage;
-    const std::string full = FullPath(kPath);  // the path made absolute where the system named no file
+    const std::string full = FullPath(kPath);  // the file the user named, made absolute
     const struct {
         Failure failure;
         FailureBox box;
     } table[] = {
         {At(Stage::Opening, System(ENOENT)),
-         {"Cannot open file pics/logo.ota.\n/home/user/pics/logo.ota\nNo such file or directory.", BoxStyle::Plain}},
+         {"Cannot open file pics/logo.ota.\n" + full + "\nNo such file or directory.", BoxStyle::Plain}},
         {At(Stage::Opening, System(EISDIR)),
-         {"Cannot open file pics/logo.ota.\n/home/user/pics/logo.ota\nIs a directory.", BoxStyle::Plain}},
+         {"Cannot open file pics/logo.ota.\n" + full + "\nIs a directory.", BoxStyle::Plain}},
         {At(Stage::Opening, System(kNotRegularFile)),
-         {"Cannot open file pics/logo.ota.\n/home/user/pics/logo.ota\nNot a regular file.", BoxStyle::Plain}},
+         {"Cannot open file pics/logo.ota.\n" + full + "\nNot a regular file.", BoxStyle::Plain}},
         {At(Stage::Reading, System(EIO)),
          {"A hardware error occurred while accessing /home/user/pics/logo.ota.", BoxStyle::Error}},
         {At(Stage::Decoding, OtaError::TruncatedHeader),
@@ -58,9 +58,9 @@ TEST(FailureBox, EachFailureHasItsTextAndStyle)
          {"The bitmap dimension must be less than or equal to 255x255 pixels.\n" + full, BoxStyle::Error}},
         {At(Stage::Encoding), {"Failed to creating file.\n" + full, BoxStyle::Error}},
         {At(Stage::Creating, System(EACCES)),
-         {"Enable to creating file.\n/home/user/pics/logo.ota\nPermission denied.", BoxStyle::Error}},
+         {"Enable to creating file.\n" + full + "\nPermission denied.", BoxStyle::Error}},
         {At(Stage::Creating, System(EEXIST)),
-         {"Enable to creating file.\n/home/user/pics/logo.ota\nFile exists.", BoxStyle::Error}},
+         {"Enable to creating file.\n" + full + "\nFile exists.", BoxStyle::Error}},
         {At(Stage::Writing, System(ENOSPC)),
          {"Disk full while accessing /home/user/pics/logo.ota.", BoxStyle::Error}},
         {At(Stage::Writing, System(EXDEV)),

@@ -541,7 +541,8 @@ TEST_F(MainWindowTest, SaveToAPathThatCannotBeCreatedShowsTheErrorBoxAndWritesNo
     const std::string longFolder = LongFolder();
     const std::string tooLong = (m_folder / longFolder / "out.bmp").string();
     const std::pair<std::string, const char*> cases[] = {{underAFile, "Not a directory."},
-                                                         {tooLong, "File name too long."}};
+                                                         {tooLong, "File name too long."},
+                                                         {"/proc/fromgui.bmp", "No such file or directory."}};
     for (const auto& [path, reason] : cases) {
         m_chooser->answers = {wxString::FromUTF8(path)};
         ShownBox box;

@@ -245,17 +245,18 @@ TEST_P(CommandLinePictureTest, IsDrawnCentredOnTheButtonFace)
 INSTANTIATE_TEST_SUITE_P(Locales, CommandLinePictureTest, testing::Values("C", "C.UTF-8"));
 
 // Names on this platform are bytes: one that is not valid UTF-8 opens, and so
-// does a name that begins with '-' after "--"; the title names the file.
+// does a name that begins with '-' after "--"; the title names the file as
+// the desktop shows it.
 TEST_F(ProgramTest, NamesThatAreNoUtf8AndNamesAfterTheEndOfSwitchesOpen)
 {
     const CBitmap picture = PatternPicture(40, 12);
     const struct {
         std::vector<std::string> arguments;
         std::string file;
-        std::string titleEnd;
+        std::string title;
     } cases[] = {
-        {{"caf\xe9 latin1.ota"}, "caf\xe9 latin1.ota", " latin1.ota \u2014 Monoframe"},
-        {{"--", "-dash.ota"}, "-dash.ota", "\n-dash.ota \u2014 Monoframe"},
+        {{"caf\xe9 latin1.ota"}, "caf\xe9 latin1.ota", "caf\ufffd latin1.ota \u2014 Monoframe"},
+        {{"--", "-dash.ota"}, "-dash.ota", "-dash.ota \u2014 Monoframe"},
     };
     for (const auto& c : cases) {
         WriteOta(picture, c.file);
@@ -265,7 +266,7 @@ TEST_F(ProgramTest, NamesThatAreNoUtf8AndNamesAfterTheEndOfSwitchesOpen)
         EXPECT_TRUE(WaitForScreen(Shot(), [&](const Screenshot& shot, const Geometry& window) {
             return ShowsPicture(shot, window, picture, 1, mismatch);
         })) << c.file << ": " << mismatch;
-        EXPECT_TRUE(("\n" + MainWindowTitle()).ends_with(c.titleEnd)) << MainWindowTitle();
+        EXPECT_EQ(MainWindowTitle(), c.title);
     }
 }
 

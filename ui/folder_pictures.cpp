@@ -66,6 +66,12 @@ std::vector<std::string> RegularFilesIn(const std::filesystem::path& folder)
 
 }  // namespace
 
+std::string DisplayName(const std::string& path)
+{
+    const GlibText name(g_filename_display_basename(path.c_str()), &g_free);
+    return name.get();
+}
+
 void SortAsFileManager(std::vector<std::string>& names)
 {
     std::vector<KeyedName> keyed = KeyedNames(std::move(names));

@@ -8,6 +8,10 @@
 // by value) and without regard to case, by the name as it is displayed.
 void SortAsFileManager(std::vector<std::string>& names);
 
+// The file's name as the desktop shows it: UTF-8, with each byte of a name
+// that is not valid UTF-8 shown as a replacement character.
+std::string DisplayName(const std::string& path);
+
 enum class FolderStep { Next, Previous };
 
 // The picture file after (or before) `path` in its folder, in the file

@@ -235,7 +235,7 @@ void CMainDlg::UpdateTitle()
         SetTitle(FromCore(kAppName));
         return;
     }
-    const wxString name = FromCore(std::filesystem::path(m_strPathName).filename().string());
+    const wxString name = wxString::FromUTF8(DisplayName(m_strPathName));
     SetTitle(m_wndView.Zoom() == 1 ? wxString::Format(FromCore(kTitleWithFile), name)
                                    : wxString::Format(FromCore(kTitleWithZoom), name, m_wndView.Zoom()));
 }

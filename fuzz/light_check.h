@@ -5,7 +5,9 @@
 #include "luma.h"
 
 #include "byte_source.h"
+#include "scale.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -55,13 +57,11 @@ public:
 };
 
 // What a reader of light rows must keep for any bytes: the same verdict and
-// rows each time, a reason for every refusal, every announced row on success;
-// and a picture small enough for one bit, written by `encode`, reads back as
-// the same picture.
-template <typename Read, typename Describe, typename Encode>
-void CheckLightReader(std::span<const std::uint8_t> file, Read read, Describe describe, Encode encode)
+// rows each time, a reason for every refusal, every announced row on success.
+// `first` keeps the first reading.
+template <typename Read, typename Describe>
+auto CheckSteadyReader(std::span<const std::uint8_t> file, Read read, Describe describe, CheckingSink& first)
 {
-    CheckingSink first;
     CheckingSink second;
     MemorySource firstSource(file);
     MemorySource secondSource(file);
@@ -69,14 +69,46 @@ void CheckLightReader(std::span<const std::uint8_t> file, Read read, Describe de
     FUZZ_CHECK(read(secondSource, second, kMaxSourceSide) == error);
     FUZZ_CHECK(first.SameAs(second));
     FUZZ_CHECK(!describe(error).empty());
-    if (error != decltype(error)::None)
-        return;
-    FUZZ_CHECK(first.rows == first.height);
-    if (!first.picture.HasPicture())
+    if (error == decltype(error)::None)
+        FUZZ_CHECK(first.rows == first.height);
+    return error;
+}
+
+// The same, and a picture small enough for one bit, written by `encode`,
+// reads back as the same picture.
+template <typename Read, typename Describe, typename Encode>
+void CheckLightReader(std::span<const std::uint8_t> file, Read read, Describe describe, Encode encode)
+{
+    CheckingSink first;
+    const auto error = CheckSteadyReader(file, read, describe, first);
+    if (error != decltype(error)::None || !first.picture.HasPicture())
         return;
     const std::vector<std::uint8_t> written = encode(first.picture);
     CheckingSink again;
     MemorySource writtenSource(written);
     FUZZ_CHECK(read(writtenSource, again, CBitmap::kMaxSide) == decltype(error)::None);
     FUZZ_CHECK(again.picture == first.picture);
+}
+
+// A reader that may reduce a picture to be fitted (`readFitted` takes the
+// box): a file it reads whole it also reads fitted, handing on no less than
+// the size the picture fits in the box at (or the whole, when that is
+// smaller) and no more than the whole.
+template <typename Read, typename ReadFitted, typename Describe>
+void CheckReducingReader(std::span<const std::uint8_t> file, Read read, ReadFitted readFitted, Describe describe)
+{
+    CheckingSink whole;
+    const auto error = CheckSteadyReader(file, read, describe, whole);
+    if (error != decltype(error)::None)
+        return;
+    for (const PictureSize box : {PictureSize{84, 48}, PictureSize{1, 1}}) {
+        CheckingSink fitted;
+        MemorySource source(file);
+        FUZZ_CHECK(readFitted(source, fitted, kMaxSourceSide, box) == error);
+        const PictureSize fits = FittedSize({whole.width, whole.height}, box);
+        const PictureSize least{std::min(fits.width, whole.width), std::min(fits.height, whole.height)};
+        FUZZ_CHECK(fitted.width >= least.width && fitted.height >= least.height);
+        FUZZ_CHECK(fitted.width <= whole.width && fitted.height <= whole.height);
+        FUZZ_CHECK(fitted.rows == fitted.height);
+    }
 }

@@ -12,6 +12,9 @@ std::string_view DescribeReaderError(const ReaderError& error)
         std::string_view operator()(BmpError e) const { return DescribeBmpError(e); }
         std::string_view operator()(PngError e) const { return DescribePngError(e); }
         std::string_view operator()(NetpbmError e) const { return DescribeNetpbmError(e); }
+        std::string_view operator()(JpegError e) const { return DescribeJpegError(e); }
+        std::string_view operator()(GifError e) const { return DescribeGifError(e); }
+        std::string_view operator()(WebpError e) const { return DescribeWebpError(e); }
     };
     return std::visit(Describe{}, error);
 }
@@ -28,20 +31,16 @@ bool IsReaderSuccess(const ReaderError& error)
         error);
 }
 
-// Every reader names its refusal for size TooLarge; the PNG reader has a
-// second one for an interlaced picture that it cannot hold.
+// Every reader's refusals for a picture too large to hold: TooLarge, and the
+// pictures some readers must hold whole (interlaced, progressive, turned).
 bool IsSizeLimit(const ReaderError& error)
 {
-    return std::visit(
-        []<typename Error>(Error e) {
-            if constexpr (std::is_same_v<Error, std::monostate>)
-                return false;
-            else if constexpr (std::is_same_v<Error, PngError>)
-                return e == PngError::TooLarge || e == PngError::InterlacedTooLarge;
-            else
-                return e == Error::TooLarge;
-        },
-        error);
+    return error == ReaderError(OtaError::TooLarge) || error == ReaderError(BmpError::TooLarge) ||
+           error == ReaderError(PngError::TooLarge) || error == ReaderError(PngError::InterlacedTooLarge) ||
+           error == ReaderError(NetpbmError::TooLarge) || error == ReaderError(JpegError::TooLarge) ||
+           error == ReaderError(JpegError::CoefficientsTooLarge) || error == ReaderError(JpegError::OrientedTooLarge) ||
+           error == ReaderError(GifError::TooLarge) || error == ReaderError(GifError::InterlacedTooLarge) ||
+           error == ReaderError(WebpError::TooLarge) || error == ReaderError(WebpError::HeldTooLarge);
 }
 
 namespace {

@@ -48,7 +48,10 @@ directly, as standard output is. With FILE '-', standard input is read and the
 output goes to standard output unless -o is given.
 
   -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output;
-                         the extension of a kind written chooses the kind
+                         the extension of a kind written chooses the kind,
+                         and one of a kind only read is refused
+  -O, --output-dir=DIR write each output into the folder DIR, under the name
+                         it would have beside its FILE
       --to=KIND        write KIND, one of the kinds written
       --fit=WxH        scale the picture, keeping its proportions, to the
                          largest size within W x H (each 1 to )" + std::to_string(CBitmap::kMaxSide) + R"() and centre
@@ -61,7 +64,8 @@ output goes to standard output unless -o is given.
                          below 128 is black)
       --dither[=KIND]  spread each pixel's error from black or white over the
                          pixels to its right and below: floyd-steinberg (the
-                         default) or atkinson (more contrast)
+                         default) or atkinson (more contrast); KIND comes
+                         after '=', as in --dither=atkinson
       --invert         swap black and white in the output, margins included
       --force          replace an output file that already exists
       --info           print each picture's dimension, OTA size and kind
@@ -180,7 +184,7 @@ std::optional<std::string> WriteToStream(const CBitmap& picture, PictureFormat f
 // Writes the picture where `output` says, refusing to replace a file unless
 // `force`, and never the file it was read from; the line to report on failure.
 std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, const FileOrStream& input,
-                                const FileOrStream& output, bool force)
+                                const FileOrStream& output, bool force, FolderFlushes& flushes)
 {
     const std::string* path = std::get_if<std::string>(&output);
     const std::string* inputPath = std::get_if<std::string>(&input);
@@ -203,24 +207,54 @@ std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, co
         return Line(*path, kExistsUseForce);
     } else {
         // Without --force a file that appears meanwhile is kept as well.
-        failure = SavePicture(picture, *path, format, force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
+        failure = SavePicture(picture, *path, format, force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting,
+                              &flushes);
     }
     if (failure)
         return FailureLine(*failure, NameOf(output, kStandardOutput));
     return std::nullopt;
 }
 
-// Where a picture read from `input` goes without -o: beside the file, or to
-// standard output when it came from standard input.
-FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format)
+// Where a picture read from `input` goes without -o: beside the file, or in
+// the --output-dir folder under its own name, or to standard output when it
+// came from standard input.
+FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format, const std::optional<std::string>& folder)
 {
-    if (const std::string* path = std::get_if<std::string>(&input))
-        return OutputPathFor(*path, format);
-    return StandardStreamArgument{};
+    const std::string* path = std::get_if<std::string>(&input);
+    if (!path)
+        return StandardStreamArgument{};
+    const std::filesystem::path beside = OutputPathFor(*path, format);
+    return folder ? (std::filesystem::path(*folder) / beside.filename()).string() : beside.string();
+}
+
+// Why the --output-dir folder cannot take the outputs, if it cannot.
+std::optional<std::string> CheckOutputFolder(const std::string& folder)
+{
+    if (const auto error = CheckFolder(folder))
+        return Line(folder, "cannot use as the output folder", FailureReason(Failure{Failure::Stage::Opening, {}, *error}));
+    return std::nullopt;
+}
+
+// Every new name that the batch made is durable only once its folder is
+// flushed: each folder once, after the last file.
+bool FlushFolders(FolderFlushes& flushes)
+{
+    if (const auto error = flushes.FlushAll()) {
+        Report(Line(error->path, "cannot flush the folder to the disk",
+                    FailureReason(Failure{Failure::Stage::Writing, {}, *error})));
+        return false;
+    }
+    return true;
 }
 
 bool ConvertAll(const ConvertRequest& request)
 {
+    if (request.outputFolder)
+        if (const auto message = CheckOutputFolder(*request.outputFolder)) {
+            Report(*message);
+            return false;
+        }
+    FolderFlushes flushes;
     bool allSucceeded = true;
     for (const FileOrStream& input : request.files) {
         const LoadOutcome loaded = Load(input, request.tone);
@@ -230,13 +264,14 @@ bool ConvertAll(const ConvertRequest& request)
             continue;
         }
         const PictureFormat format = ChosenOutputKind(request.to, request.output, loaded.format);
-        const FileOrStream output = request.output ? *request.output : DefaultOutput(input, format);
-        if (const auto message = Save(loaded.picture, format, input, output, request.force)) {
+        const FileOrStream output =
+            request.output ? *request.output : DefaultOutput(input, format, request.outputFolder);
+        if (const auto message = Save(loaded.picture, format, input, output, request.force, flushes)) {
             Report(*message);
             allSucceeded = false;
         }
     }
-    return allSucceeded;
+    return FlushFolders(flushes) && allSucceeded;
 }
 
 bool PrintInfoAll(const std::vector<FileOrStream>& files)

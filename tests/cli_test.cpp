@@ -74,7 +74,7 @@ TEST_F(Converter, OptionsAndExitStatuses)
         {{"-o", "x.ota", "logo.bmp", "black-ends.ota"}, 2, "", "monoframe-convert: -o needs exactly one FILE\n" + kTryHelp},
         {{}, 2, "", "monoframe-convert: missing file operand\n" + kTryHelp},
         {{"--info", "-o", "x.ota", "logo.bmp"}, 2, "",
-         "monoframe-convert: --info writes no file; -o and --force do not apply\n" + kTryHelp},
+         "monoframe-convert: --info writes no file; -o, --output-dir and --force do not apply\n" + kTryHelp},
         {{"missing.ota"}, 1, "", "monoframe-convert: missing.ota: cannot open file: No such file or directory\n"},
     });
     // No run above was allowed to write a file.

@@ -95,6 +95,34 @@ TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
     EXPECT_FALSE(fs::exists(Work() / "missing.ota"));
 }
 
+TEST_F(Converter, WritesEveryOutputIntoTheOutputFolderAndRefusesANameOfAKindOnlyRead)
+{
+    fs::create_directory(Work() / "out");
+    WriteBytes(Work() / "not-a-folder", {});
+    ExpectAnswers([&](const std::vector<std::string>& arguments) { return Run(arguments); }, {
+        {{"-O", "out", "-o", "x.ota", "logo.bmp"}, 2, "",
+         "monoframe-convert: -o and --output-dir cannot be used together\n" + kTryHelp},
+        {{"-o", "x.jpg", "logo.bmp"}, 2, "",
+         "monoframe-convert: 'x.jpg' names a JPEG file, a kind that is read but not written; the kinds written are "
+         "ota, bmp, png and pbm\n" + kTryHelp},
+        {{"--dither", "atkinson", "logo.bmp"}, 2, "",
+         "monoframe-convert: 'atkinson' is read as a FILE; to choose the dithering, write '--dither=atkinson'\n" +
+             kTryHelp},
+        {{"-O", "missing", "logo.bmp"}, 1, "",
+         "monoframe-convert: missing: cannot use as the output folder: No such file or directory\n"},
+        {{"--output-dir=not-a-folder", "logo.bmp"}, 1, "",
+         "monoframe-convert: not-a-folder: cannot use as the output folder: Not a directory\n"},
+    });
+    EXPECT_FALSE(fs::exists(Work() / "x.jpg"));
+
+    const Outcome run = Run({"-O", "out", "logo.bmp", "black-ends.ota", "--to=png", "../work/logo.bmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "monoframe-convert: out/logo.png: File exists; use --force to replace it\n");
+    EXPECT_EQ(ReadBytes(Work() / "out" / "black-ends.png"), EncodePng(PictureFromRows({"#......#"})));
+    EXPECT_EQ(ReadBytes(Work() / "out" / "logo.png"), EncodePng(m_logo));
+    EXPECT_FALSE(fs::exists(Work() / "logo.png"));
+}
+
 TEST_F(Converter, NamesTheFileAndTheSystemsReasonWhenItCannotOpenIt)
 {
     ASSERT_EQ(::mkfifo((Work() / "pipe.ota").c_str(), 0600), 0);  // no writer: opening it to read would wait

@@ -2,6 +2,7 @@
 
 #include "file_system.h"
 #include "open_picture.h"
+#include "ota.h"
 #include "output_kind.h"
 #include "properties.h"
 #include "save_picture.h"
@@ -129,6 +130,9 @@ std::string FailureLine(const Failure& failure, std::string_view name, const Ton
     case Failure::Stage::Decoding:
         if (ReaderErrorOf<OtaError>(failure))
             return Line(name, "error reading file", reason);
+        // A PNG file is told by eight bytes that no other file has.
+        if (ReaderErrorOf<PngError>(failure))
+            return Line(name, "damaged PNG file", reason);
         return Line(name, "unrecognized file format", reason);
     case Failure::Stage::Size:
         if (tone.fit)
@@ -274,14 +278,40 @@ bool ConvertAll(const ConvertRequest& request)
     return FlushFolders(flushes) && allSucceeded;
 }
 
+InspectOutcome Inspect(const FileOrStream& file)
+{
+    if (const std::string* path = std::get_if<std::string>(&file))
+        return InspectPicture(*path);
+    CFile input(StandardStream::Input, std::string(kStandardInput));
+    return InspectPictureFrom(input);
+}
+
+// What --info prints of a picture: its dimension, its OTA size (or why it has
+// none yet), how much of an OTA file is missing, and its kind.
+std::string InfoText(const InspectOutcome& inspected)
+{
+    const LoadOutcome& loaded = inspected.loaded;
+    std::string text;
+    if (loaded.picture.HasPicture())
+        text = PropertiesText(loaded.picture);
+    else
+        text = "Dimension: " + DimensionText(inspected.dimension.width, inspected.dimension.height) +
+               "\nSize: none yet: an OTA bitmap is at most " + LargestDimensionText() + " pixels (use --fit)";
+    if (inspected.missingBytes > 0)
+        text += "\nCut short: " + std::to_string(inspected.missingBytes) + " of its " +
+                std::to_string(OtaSize(inspected.dimension.width, inspected.dimension.height)) +
+                " bytes are missing (shown white)";
+    return text + "\nKind: " + std::string(NameOf(loaded.format)) + "\n";
+}
+
 bool PrintInfoAll(const std::vector<FileOrStream>& files)
 {
     bool allSucceeded = true;
     bool printedAny = false;
     for (const FileOrStream& input : files) {
-        const LoadOutcome loaded = Load(input);
-        if (!loaded.Succeeded()) {
-            Report(FailureLine(*loaded.failure, InputName(input)));
+        const InspectOutcome inspected = Inspect(input);
+        if (!inspected.loaded.Succeeded()) {
+            Report(FailureLine(*inspected.loaded.failure, InputName(input), ToneOptions{.fit = PictureSize{1, 1}}));
             allSucceeded = false;
             continue;
         }
@@ -290,10 +320,7 @@ bool PrintInfoAll(const std::vector<FileOrStream>& files)
             Print(InputName(input));
             Print(":\n");
         }
-        Print(PropertiesText(loaded.picture));
-        Print("\nKind: ");
-        Print(NameOf(loaded.format));
-        Print("\n");
+        Print(InfoText(inspected));
         printedAny = true;
     }
     return allSucceeded;

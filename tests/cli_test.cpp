@@ -250,6 +250,87 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
     EXPECT_EQ(several.err, "monoframe-convert: missing.ota: cannot open file: No such file or directory\n");
 }
 
+TEST_F(Converter, InfoTellsTheDimensionOfAPictureTooLargeToHoldAndWhatAShortOtaFileLacks)
+{
+    const std::vector<std::uint8_t> grey(4000 * 3, 0x80);
+    Bytes wide = EncodePng(GreyRaster{4000, 3, 8, 4000, grey});
+    WriteBytes(Work() / "wide.png", wide);
+    WriteBytes(Work() / "photo.jpg", JpegFileOf(RandomPicture(200, 100), {.orientation = 6}));
+    WriteBytes(Work() / "short.ota", {0x00, 0x10, 0x10, 0x01, 0xff, 0xff, 0xff});
+    const Outcome info = Run({"--info", "wide.png", "photo.jpg", "short.ota"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "wide.png:\nDimension: 4000x3\nSize: none yet: an OTA bitmap is at most 255x255 pixels (use --fit)\n"
+              "Kind: PNG\n\n"
+              "photo.jpg:\nDimension: 100x200\nSize: 2504 bytes\nKind: JPEG\n\n"
+              "short.ota:\nDimension: 16x16\nSize: 36 bytes\nCut short: 29 of its 36 bytes are missing (shown white)\n"
+              "Kind: OTA\n");
+    // The short file still converts, white where it ends.
+    ASSERT_EQ(Run({"short.ota"}).status, 0);
+    const std::string row(16, '.');
+    EXPECT_EQ(ReadBytes(Work() / "short.bmp"),
+              EncodeBmp(PictureFromRows({std::string(16, '#'), std::string(8, '#') + std::string(8, '.'), row, row, row,
+                                         row, row, row, row, row, row, row, row, row, row, row})));
+    // Beyond what fitting takes, the reason is the fitting's.
+    // The width in the header made one more than fitting takes, its checksum made again.
+    const std::uint32_t wider = kMaxSourceSide + 1;
+    for (int i = 0; i < 4; ++i)
+        wide[16 + i] = static_cast<std::uint8_t>(wider >> (24 - 8 * i));
+    const auto crc = static_cast<std::uint32_t>(crc32(0, wide.data() + 12, 17));
+    for (int i = 0; i < 4; ++i)
+        wide[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    WriteBytes(Work() / "huge.png", wide);
+    const Outcome huge = Run({"--info", "huge.png"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err, "monoframe-convert: huge.png: the picture is too large to be fitted: at most 16384x16384 "
+                        "pixels, or 4096x4096 from a BMP file\n");
+}
+
+// Files that begin with 0 but are plainly icons, cursors or TGA pictures are
+// of no kind read; a PNG file, told by its signature, is damaged when refused.
+TEST_F(Converter, TellsOtherKindsFromBrokenOtaFilesAndDamagedPngFiles)
+{
+    const auto tga = [](std::uint8_t mapType, std::uint8_t type, std::uint8_t depth) {
+        Bytes header(18, 0);
+        header[1] = mapType;
+        header[2] = type;
+        header[12] = header[14] = 16;
+        header[16] = depth;
+        header.resize(18 + 16 * 16 * 4, 0x80);
+        return header;
+    };
+    Bytes icon{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+    icon.resize(100, 0);
+    Bytes cursor = icon;
+    cursor[2] = 2;
+    const Bytes png = EncodePng(m_logo);
+    Bytes badCrc = png;
+    badCrc[29] ^= 0x40;  // the header's checksum
+    const struct {
+        const char* file;
+        Bytes bytes;
+        std::string line;
+    } cases[] = {
+        {"icon.ico", icon, "unrecognized file format"},
+        {"cursor.cur", cursor, "unrecognized file format"},
+        {"true-colour.tga", tga(0, 2, 24), "unrecognized file format"},
+        {"run-length.tga", tga(0, 10, 32), "unrecognized file format"},
+        {"colour-mapped.tga", tga(1, 1, 8), "unrecognized file format"},
+        {"zero.ota", {0, 0, 1, 1}, "error reading file: the width or the height is 0"},
+        {"deep.ota", {0, 1, 1, 8, 0}, "error reading file: the number of bits per pixel is not 1"},
+        {"bad-crc.png", badCrc, "damaged PNG file: a chunk's checksum does not match its data"},
+        {"cut.png", Bytes(png.begin(), png.begin() + 40), "damaged PNG file: the file is cut short"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Work() / c.file, c.bytes);
+        for (const auto& arguments : {std::vector<std::string>{c.file}, std::vector<std::string>{"--info", c.file}}) {
+            const Outcome run = Run(arguments);
+            EXPECT_EQ(run.status, 1) << c.file;
+            EXPECT_EQ(run.err, "monoframe-convert: " + std::string(c.file) + ": " + c.line + "\n");
+        }
+    }
+}
+
 // JPEG, GIF and WebP files are told by their content, whatever their names,
 // on every road: --info, conversion, fitting and standard input.
 TEST_F(Converter, ReadsPhotosByTheirContent)

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Option { Force, Info, Output, OutputFolder, Help, Version, To, Fit, Threshold, Dither, Invert };
+enum class Option { Force, Info, Output, OutputFolder, Help, Version, To, Fit, Threshold, Dither, Invert, Crop, Normalize };
 
 enum class Value { None, Required, Optional };  // an optional value comes only after '='
 
@@ -36,6 +36,8 @@ constexpr std::array kLongOptions{
     LongOption{"dither", Option::Dither, Value::Optional},
     LongOption{"invert", Option::Invert, Value::None, 3},
     LongOption{"output-dir", Option::OutputFolder, Value::Required, 7},
+    LongOption{"crop", Option::Crop, Value::None, 2},
+    LongOption{"normalize", Option::Normalize, Value::None, 2},
 };
 
 // The long options that `given` names: the one it spells in full, or every
@@ -97,7 +99,10 @@ std::optional<std::string> CheckCombination(const ConvertRequest& request, bool 
     if (request.action == ConvertRequest::Action::Info && (request.output || request.outputFolder || request.force))
         return "--info writes no file; -o, --output-dir and --force do not apply";
     if (request.action == ConvertRequest::Action::Info && (request.to || request.tone != ToneOptions{}))
-        return "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply";
+        return "--info shows the file as it is; --to, --fit, --crop, --normalize, --threshold, --dither and --invert "
+               "do not apply";
+    if (request.tone.crop && !request.tone.fit)
+        return "--crop cuts the picture to the --fit box; give --fit WxH";
     if (thresholdGiven && request.tone.dither)
         return "--threshold and --dither cannot be used together";
     if (request.output && request.outputFolder)
@@ -220,6 +225,12 @@ ConvertCommand ParseConvertArguments(const std::vector<std::string>& arguments)
             break;
         case Option::Invert:
             request.tone.invert = true;
+            break;
+        case Option::Crop:
+            request.tone.crop = true;
+            break;
+        case Option::Normalize:
+            request.tone.normalize = true;
             break;
         }
     }

@@ -60,6 +60,12 @@ output goes to standard output unless -o is given.
                          pixels covered, enlarging repeats pixels; pictures up
                          to )" + DimensionText(kMaxSourceSide, kMaxSourceSide) + R"( pixels are taken (BMP: )" +
            DimensionText(kMaxBmpSourceSide, kMaxBmpSourceSide) + R"()
+      --crop           with --fit, fill the whole W x H box: scale the picture
+                         to cover it and cut what overflows, as much from
+                         each side, in place of white margins
+      --normalize      stretch the picture's grey levels first, so that its
+                         darkest 0.5 % becomes black and its lightest 0.5 %
+                         white (for a dark or pale photo)
       --threshold=N    make black each pixel darker than grey level N, 0 to
                          255 (by default 128: 0.299 R + 0.587 G + 0.114 B
                          below 128 is black)
@@ -75,8 +81,9 @@ output goes to standard output unless -o is given.
       --help           display this help and exit
       --version        output version information and exit
 
-With none of --fit, --threshold, --dither and --invert, every picture keeps
-its size and pixels exactly as the black-and-white rule above makes them.
+With none of --fit, --normalize, --threshold, --dither and --invert, every
+picture keeps its size and pixels exactly as the black-and-white rule above
+makes them.
 
 A picture is never written to a terminal. Messages go to standard error as
 'monoframe-convert: FILE: WHAT: REASON', naming the file they are about

@@ -286,6 +286,45 @@ TEST_F(Converter, InfoTellsTheDimensionOfAPictureTooLargeToHoldAndWhatAShortOtaF
                         "pixels, or 4096x4096 from a BMP file\n");
 }
 
+TEST_F(Converter, CropFillsTheBoxAndNormalizeStretchesADarkPicture)
+{
+    // 200 x 100, dark grey from level 50 at the top to 99 at the bottom.
+    std::vector<std::uint8_t> grey;
+    for (int y = 0; y < 100; ++y)
+        grey.insert(grey.end(), 200, static_cast<std::uint8_t>(50 + y / 2));
+    WriteBytes(Work() / "dark.png", EncodePng(GreyRaster{200, 100, 8, 200, grey}));
+    const auto fitted = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"--fit", "84x48", "dark.png", "-o", "-"});
+        const Outcome run = Run(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return DecodeOta(Bytes(run.out.begin(), run.out.end())).picture;
+    };
+    const auto rowOf = [](const CBitmap& picture, int y) {
+        std::string row;
+        for (int x = 0; x < picture.Width(); ++x)
+            row += picture.IsBlack(x, y) ? '#' : '.';
+        return row;
+    };
+    const std::string black(84, '#'), white(84, '.');
+    // Fitted, 84 x 42 of black between white margins above and below.
+    const CBitmap plain = fitted({});
+    EXPECT_EQ(rowOf(plain, 0), white);
+    EXPECT_EQ(rowOf(plain, 47), white);
+    EXPECT_EQ(rowOf(plain, 24), black);
+    // Cropped, black to every edge; normalized too, black above and white below.
+    const CBitmap cropped = fitted({"--crop"});
+    for (const int y : {0, 24, 47})
+        EXPECT_EQ(rowOf(cropped, y), black) << y;
+    const CBitmap stretched = fitted({"--crop", "--normalize"});
+    EXPECT_EQ(rowOf(stretched, 0), black);
+    EXPECT_EQ(rowOf(stretched, 47), white);
+
+    const Outcome noBox = Run({"--crop", "dark.png"});
+    EXPECT_EQ(noBox.status, 2);
+    EXPECT_EQ(noBox.err, "monoframe-convert: --crop cuts the picture to the --fit box; give --fit WxH\n" + kTryHelp);
+}
+
 // Files that begin with 0 but are plainly icons, cursors or TGA pictures are
 // of no kind read; a PNG file, told by its signature, is damaged when refused.
 TEST_F(Converter, TellsOtherKindsFromBrokenOtaFilesAndDamagedPngFiles)

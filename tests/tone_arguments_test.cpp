@@ -107,9 +107,9 @@ TEST(ConvertArguments, RefusesToneValuesAndCombinationsThatDoNotHold)
         {{"--invert=yes", "a"}, "option '--invert' doesn't allow an argument"},
         {{"--threshold", "128", "--dither", "a"}, "--threshold and --dither cannot be used together"},
         {{"--info", "--fit", "84x48", "a"},
-         "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply"},
+         "--info shows the file as it is; --to, --fit, --crop, --normalize, --threshold, --dither and --invert do not apply"},
         {{"--info", "--to", "bmp", "a"},
-         "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply"},
+         "--info shows the file as it is; --to, --fit, --crop, --normalize, --threshold, --dither and --invert do not apply"},
         {{"--to", "gif", "a"}, "invalid argument 'gif' for '--to'; valid arguments are 'ota', 'bmp', 'png' and 'pbm'"},
         {{"--t", "a"}, "option '--t' is ambiguous; possibilities: '--to' '--threshold'"},
     };

@@ -42,8 +42,8 @@ are at most )" + largest + R"( pixels, unless --fit is given.
 Kinds read:    )" + KindNames() + R"(
 Kinds written: )" + KindsWritten() + R"(
 
-The output goes beside FILE, with its extension replaced by the kind's (or
-added when it has none). An existing file is never replaced without --force;
+The output goes beside FILE (or into DIR with -O), with its extension replaced
+by the kind's (or added when it has none). An existing file is never replaced without --force;
 an OUTPUT that names a device or a pipe (such as /dev/stdout) is written to
 directly, as standard output is. With FILE '-', standard input is read and the
 output goes to standard output unless -o is given.
@@ -75,9 +75,10 @@ output goes to standard output unless -o is given.
                          after '=', as in --dither=atkinson
       --invert         swap black and white in the output, margins included
       --force          replace an output file that already exists
-      --info           print each picture's dimension, OTA size and kind
-                         instead of converting; with several files, each after
-                         its name
+      --info           print each picture's dimension (of any size), OTA size
+                         and kind instead of converting, and what an OTA file
+                         cut short lacks; with several files, each after its
+                         name
       --help           display this help and exit
       --version        output version information and exit
 

@@ -81,6 +81,30 @@ TEST_F(Converter, OptionsAndExitStatuses)
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), {}), 2);
 }
 
+// The options of batches and of the tone road are told where users look:
+// the converter's --help, its man page and the README.
+TEST_F(Converter, HelpManPageAndReadmeTellTheBatchAndToneOptions)
+{
+    const Outcome help = Run({"--help"});
+    ASSERT_EQ(help.status, 0);
+    const std::string manPage = AsText(ReadBytes(fs::path(MONOFRAME_SOURCE_DIR) / "res" / "monoframe-convert.1"));
+    const std::string readme = AsText(ReadBytes(fs::path(MONOFRAME_SOURCE_DIR) / "README.md"));
+    const struct {
+        std::string help, manPage, readme;
+    } options[] = {
+        {"  -O, --output-dir=DIR ", ".BI \\-O \" DIR\\fR, \" \\-\\-output\\-dir= DIR\n", "`-O DIR` (or `--output-dir=DIR`)"},
+        {"      --crop ", ".B \\-\\-crop\n", "`--crop` with `--fit`"},
+        {"      --normalize ", ".B \\-\\-normalize\n", "`--normalize` stretches"},
+        {"--dither=atkinson", "\\-\\-dither atkinson", "`--dither atkinson` is refused"},
+        {"one of a kind only read is refused", "is refused, as the file would not be of its kind", "`-o x.jpg`"},
+    };
+    for (const auto& o : options) {
+        EXPECT_NE(help.out.find(o.help), std::string::npos) << o.help;
+        EXPECT_NE(manPage.find(o.manPage), std::string::npos) << o.manPage;
+        EXPECT_NE(readme.find(o.readme), std::string::npos) << o.readme;
+    }
+}
+
 TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
 {
     WriteBytes(Work() / "bad.ota", {0x00, 0x00, 0x01, 0x01});

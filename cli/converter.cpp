@@ -42,11 +42,12 @@ are at most )" + largest + R"( pixels, unless --fit is given.
 Kinds read:    )" + KindNames() + R"(
 Kinds written: )" + KindsWritten() + R"(
 
-The output goes beside FILE (or into DIR with -O), with its extension replaced
-by the kind's (or added when it has none). An existing file is never replaced without --force;
-an OUTPUT that names a device or a pipe (such as /dev/stdout) is written to
-directly, as standard output is. With FILE '-', standard input is read and the
-output goes to standard output unless -o is given.
+The output goes beside FILE (or into DIR with -O), with its extension
+replaced by the kind's (or added when it has none). An existing file is never
+replaced without --force; an OUTPUT that names a device or a pipe (such as
+/dev/stdout) is written to directly, as standard output is. With FILE '-',
+standard input is read and the output goes to standard output unless -o is
+given.
 
   -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output;
                          the extension of a kind written chooses the kind,

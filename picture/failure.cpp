@@ -31,16 +31,27 @@ bool IsReaderSuccess(const ReaderError& error)
         error);
 }
 
-// Every reader's refusals for a picture too large to hold: TooLarge, and the
-// pictures some readers must hold whole (interlaced, progressive, turned).
+// Every reader names its refusal for size TooLarge; the PNG, JPEG, GIF and
+// WebP readers have others for a picture, or its coefficients, that they
+// cannot hold.
 bool IsSizeLimit(const ReaderError& error)
 {
-    return error == ReaderError(OtaError::TooLarge) || error == ReaderError(BmpError::TooLarge) ||
-           error == ReaderError(PngError::TooLarge) || error == ReaderError(PngError::InterlacedTooLarge) ||
-           error == ReaderError(NetpbmError::TooLarge) || error == ReaderError(JpegError::TooLarge) ||
-           error == ReaderError(JpegError::CoefficientsTooLarge) || error == ReaderError(JpegError::OrientedTooLarge) ||
-           error == ReaderError(GifError::TooLarge) || error == ReaderError(GifError::InterlacedTooLarge) ||
-           error == ReaderError(WebpError::TooLarge) || error == ReaderError(WebpError::HeldTooLarge);
+    return std::visit(
+        []<typename Error>(Error e) {
+            if constexpr (std::is_same_v<Error, std::monostate>)
+                return false;
+            else if constexpr (std::is_same_v<Error, PngError>)
+                return e == PngError::TooLarge || e == PngError::InterlacedTooLarge;
+            else if constexpr (std::is_same_v<Error, JpegError>)
+                return e == JpegError::TooLarge || e == JpegError::CoefficientsTooLarge || e == JpegError::OrientedTooLarge;
+            else if constexpr (std::is_same_v<Error, GifError>)
+                return e == GifError::TooLarge || e == GifError::InterlacedTooLarge;
+            else if constexpr (std::is_same_v<Error, WebpError>)
+                return e == WebpError::TooLarge || e == WebpError::HeldTooLarge;
+            else
+                return e == Error::TooLarge;
+        },
+        error);
 }
 
 namespace {

@@ -11,12 +11,12 @@
 #include <string_view>
 
 // Reads JPEG files through libjpeg-turbo as light rows: baseline, extended
-// and progressive, of 8-bit samples; grey, YCbCr, RGB, and CMYK or YCCK as
-// Adobe's programs write them (inverted). Colour pictures are decoded to RGB
-// (as they are shown) before their light is taken; grey ones give their
-// levels. The EXIF
-// orientation is applied, so the rows are the picture as it is meant to be
-// seen; colour profiles are not applied (the file's own values are taken).
+// and progressive, Huffman or arithmetic coded, of 8-bit samples; grey,
+// YCbCr, RGB, and CMYK or YCCK as Adobe's programs write them (inverted).
+// Colour pictures are decoded to RGB (as they are shown) before their light
+// is taken; grey ones give their levels. The EXIF orientation is applied, so
+// the rows are the picture as it is meant to be seen; colour profiles are not
+// applied (the file's own values are taken).
 //
 // To fit a picture within a box, the library decodes it at the smallest of
 // its scales (1/8 to 8/8) that still gives at least the fitted size, so a

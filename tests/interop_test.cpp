@@ -1,73 +1,48 @@
 // Pictures made by ImageMagick, PIL, Debian's netpbm tools, cjpeg, gifsicle
 // and cwebp read as ImageMagick itself reads them, and our PNG and PBM files
 // read back in those tools as the same picture.
+#include "files.h"
 #include "gif_reader.h"
 #include "jpeg_reader.h"
-#include "luma_sink_support.h"
+#include "light_rows.h"
 #include "netpbm_reader.h"
 #include "pbm_writer.h"
-#include "png_reader.h"
 #include "photo_files.h"
+#include "pictures.h"
+#include "png_reader.h"
 #include "png_writer.h"
+#include "processes.h"
 #include "webp_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string Quoted(const fs::path& path)
 {
-    return "'" + path.string() + "'";
+    return ShellQuoted(path.string());
 }
 
 class Interop : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/monoframe-interop-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     fs::path In(const std::string& name) const { return m_folder / name; }
 
     // Runs a shell command in the test's folder.
     void Run(const std::string& command) const
     {
-        const std::string line = "cd " + Quoted(m_folder) + " && " + command;
-        ASSERT_EQ(std::system(line.c_str()), 0) << command;
+        ASSERT_EQ(RunShell(command, m_folder.Path()).status, 0) << command;
     }
 
     // Our reading of a file: the light of every pixel, and its size.
     RecordingSink Ours(const fs::path& path) const
     {
-        const Bytes file = ReadAll(path);
+        const Bytes file = ReadBytes(path);
         MemorySource source(file);
         RecordingSink sink;
         if (HasPngSignature(file))
@@ -90,7 +65,7 @@ protected:
     {
         const fs::path raw = path.string() + ".rgba";
         Run("/usr/bin/convert " + Quoted(path.string() + "[0]") + " -depth 16 -endian MSB rgba:" + Quoted(raw));
-        const Bytes rgba = ReadAll(raw);
+        const Bytes rgba = ReadBytes(raw);
         const auto level = [&](std::size_t at) {
             return LevelOf(static_cast<std::uint32_t>(rgba[at]) << 8 | rgba[at + 1], 65535);
         };
@@ -107,7 +82,7 @@ protected:
     {
         Run(command);
         std::vector<Luma> light;
-        for (const std::uint8_t level : ReadAll(out))
+        for (const std::uint8_t level : ReadBytes(out))
             light.push_back(kLumaPerLevel * level);
         return light;
     }
@@ -115,11 +90,11 @@ protected:
     void ExpectSameAsImageMagick(const fs::path& path) const
     {
         const RecordingSink ours = Ours(path);
-        EXPECT_GT(ours.width * ours.height, 0) << path;
+        EXPECT_GT(ours.size.width * ours.size.height, 0) << path;
         EXPECT_EQ(ours.light, ImageMagicks(path)) << path;
     }
 
-    fs::path m_folder;
+    ScratchFolder m_folder;
 };
 
 // A PNG file's bit depth, colour type and interlace method, from its IHDR.
@@ -172,7 +147,7 @@ TEST_F(Interop, PngFilesOfEveryKindReadAsImageMagickReadsThem)
     for (const Made& m : made) {
         if (!m.command.empty())
             Run("/usr/bin/convert " + base + " " + m.command + m.file);
-        EXPECT_EQ(KindOf(ReadAll(In(m.file))), m.kind) << m.file;
+        EXPECT_EQ(KindOf(ReadBytes(In(m.file))), m.kind) << m.file;
         ExpectSameAsImageMagick(In(m.file));
     }
 }
@@ -195,27 +170,18 @@ TEST_F(Interop, NetpbmFilesMadeByNetpbmToolsReadAsImageMagickReadsThem)
         {"rgb15-plain.ppm", "P3"}, {"grey1000-plain.pgm", "P2"}, {"dither-plain.pbm", "P1"}, {"two.pnm", "P5"},
     };
     for (const auto& m : made) {
-        const Bytes file = ReadAll(In(m.file));
+        const Bytes file = ReadBytes(In(m.file));
         EXPECT_EQ(std::string(file.begin(), file.begin() + 2), m.magic) << m.file;
         ExpectSameAsImageMagick(In(m.file));
     }
 }
 
-// The largest difference, in grey levels, between two readings of the same picture.
-Luma LargestDifference(const std::vector<Luma>& ours, const std::vector<Luma>& theirs)
-{
-    EXPECT_EQ(ours.size(), theirs.size());
-    Luma largest = 0;
-    for (std::size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
-        largest = std::max(largest, ours[i] > theirs[i] ? ours[i] - theirs[i] : theirs[i] - ours[i]);
-    return (largest + kLumaPerLevel / 2) / kLumaPerLevel;
-}
-
 // JPEG files of every process and colour layout, made by three encoders. The
 // decoder is libjpeg-turbo for us, for djpeg and for ImageMagick, with the
-// same integer IDCT and upsampling, so the RGB (or grey) levels agree exactly
-// with djpeg's; ImageMagick converts CMYK to RGB in its own floating point,
-// which may differ from ours by a level where it rounds.
+// same integer IDCT and upsampling, so no tolerance is needed: the RGB (or
+// grey) levels agree exactly, and so does ImageMagick's own conversion of
+// CMYK to RGB with ours. A decoder with another IDCT (a float one, or a
+// browser's) would differ by a level or two here and there.
 TEST_F(Interop, JpegFilesOfEveryKindReadAsDjpegAndImageMagickReadThem)
 {
     Run("/usr/bin/convert -seed 7 -size 37x23 plasma: base.ppm && /usr/bin/convert base.ppm -colorspace Gray base.pgm");
@@ -247,26 +213,26 @@ TEST_F(Interop, JpegFilesOfEveryKindReadAsDjpegAndImageMagickReadThem)
         if (!m.command.empty())
             Run(m.command);
         const RecordingSink ours = Ours(In(m.file));
-        EXPECT_EQ(ours.width * ours.height, 37 * 23) << m.file;
+        EXPECT_EQ(ours.size.width * ours.size.height, 37 * 23) << m.file;
         if (!m.inks) {
             Run("djpeg -pnm " + std::string(m.file) + " > " + m.file + ".pnm");
             EXPECT_EQ(ours.light, Ours(In(std::string(m.file) + ".pnm")).light) << m.file << " in djpeg";
         }
-        EXPECT_LE(LargestDifference(ours.light, ImageMagicks(In(m.file))), m.inks ? 1u : 0u) << m.file << " in ImageMagick";
+        EXPECT_EQ(ours.light, ImageMagicks(In(m.file))) << m.file << " in ImageMagick";
     }
 }
 
 // Each EXIF orientation applied as ImageMagick's -auto-orient applies it.
 TEST_F(Interop, JpegOrientationsAsImageMagickAppliesThem)
 {
-    const CBitmap stored = SamplePicture(11, 6);
+    const CBitmap stored = PatternPicture(11, 6);
     for (unsigned tag = 1; tag <= 8; ++tag) {
         const std::string file = "orientation-" + std::to_string(tag) + ".jpg";
-        WriteAll(In(file), JpegFileOf(stored, {.orientation = tag}));
+        WriteBytes(In(file), JpegFileOf(stored, {.orientation = tag}));
         const RecordingSink ours = Ours(In(file));
         Run("/usr/bin/convert " + file + " -auto-orient " + file + ".png");
         const RecordingSink theirs = Ours(In(file + ".png"));
-        EXPECT_EQ((std::pair{ours.width, ours.height}), (std::pair{theirs.width, theirs.height})) << file;
+        EXPECT_EQ(ours.size, theirs.size) << file;
         EXPECT_EQ(ours.light, theirs.light) << file;
     }
 }
@@ -283,7 +249,7 @@ TEST_F(Interop, GifFilesReadAsImageMagickReadsThem)
     for (const char* file : {"im.gif", "im-transparent.gif", "im-interlaced.gif", "gifsicle-interlaced.gif", "gifsicle-8.gif",
                              "im-two-frames.gif", "pil.gif"}) {
         const RecordingSink ours = Ours(In(file));
-        EXPECT_EQ(ours.width * ours.height, 37 * 23) << file;
+        EXPECT_EQ(ours.size.width * ours.size.height, 37 * 23) << file;
         EXPECT_EQ(ours.light, ImageMagicks(In(file))) << file;
     }
 }
@@ -301,22 +267,12 @@ TEST_F(Interop, WebpFilesReadAsImageMagickReadsThem)
     for (const char* file : {"cwebp-lossless.webp", "cwebp-lossy.webp", "cwebp-lossy-alpha.webp", "cwebp-lossless-alpha.webp",
                              "im-lossy.webp", "pil-lossless-alpha.webp"}) {
         const RecordingSink ours = Ours(In(file));
-        EXPECT_EQ(ours.width * ours.height, 37 * 23) << file;
+        EXPECT_EQ(ours.size.width * ours.size.height, 37 * 23) << file;
         EXPECT_EQ(ours.light, ImageMagicks(In(file))) << file;
     }
     // An animation's first frame, as img2webp makes one, is the first picture given.
     Run("/usr/bin/convert base.png -negate negated.png && img2webp -lossless base.png negated.png -o animated.webp 2>/dev/null");
     EXPECT_EQ(Ours(In("animated.webp")).light, Ours(In("cwebp-lossless.webp")).light);
-}
-
-CBitmap Pattern(int width, int height)
-{
-    CBitmap picture;
-    picture.CreateBitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, (x * x + 3 * y) % 7 < 3);
-    return picture;
 }
 
 TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
@@ -325,10 +281,10 @@ TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
         "/usr/bin/python3 -c 'import sys; from PIL import Image; "
         "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert(\"L\").tobytes())' ";
     for (const auto& [w, h] : {std::pair{13, 7}, {72, 14}, {255, 255}}) {
-        const CBitmap picture = Pattern(w, h);
+        const CBitmap picture = PatternPicture(w, h);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        WriteAll(In(size + ".png"), EncodePng(picture));
-        WriteAll(In(size + ".pbm"), EncodePbm(picture));
+        WriteBytes(In(size + ".png"), EncodePng(picture));
+        WriteBytes(In(size + ".pbm"), EncodePbm(picture));
         for (const std::string kind : {".png", ".pbm"}) {
             const std::string file = size + kind;
             EXPECT_EQ(GreyOf("/usr/bin/convert " + file + " -depth 8 gray:" + file + ".im", In(file + ".im")), LightOf(picture))
@@ -339,7 +295,7 @@ TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
         Run("pngtopnm " + size + ".png | pnmtoplainpnm > " + size + ".png.plain && pnmtoplainpnm " + size + ".pbm > " +
             size + ".pbm.plain");
         for (const std::string kind : {".png.plain", ".pbm.plain"}) {
-            const Bytes plain = ReadAll(In(size + kind));
+            const Bytes plain = ReadBytes(In(size + kind));
             EXPECT_EQ(std::string(plain.begin(), plain.begin() + 2), "P1") << size + kind;
             EXPECT_EQ(Ours(In(size + kind)).light, LightOf(picture)) << size + kind << " in netpbm";
         }

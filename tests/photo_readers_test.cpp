@@ -5,9 +5,10 @@
 // its own reason.
 #include "gif_reader.h"
 #include "jpeg_reader.h"
-#include "luma_sink_support.h"
+#include "light_rows.h"
 #include "orientation.h"
 #include "photo_files.h"
+#include "pictures.h"
 #include "webp_reader.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include <optional>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 template <typename Read>
 RecordingSink ReadWith(Read read, const Bytes& file, decltype(read(std::declval<ByteSource&>(), std::declval<LumaSink&>(), 0)) expected,
@@ -41,13 +40,9 @@ auto WebpFitted(std::optional<PictureSize> box)
 
 void ExpectPicture(const RecordingSink& sink, const CBitmap& picture, const std::string& name)
 {
-    ASSERT_EQ(sink.width, picture.Width()) << name;
-    ASSERT_EQ(sink.height, picture.Height()) << name;
-    EXPECT_EQ(sink.rows, sink.height) << name;
-    std::vector<Luma> thresholded;
-    for (const Luma light : sink.light)
-        thresholded.push_back(light < kDefaultThresholdLuma ? 0 : kWhiteLuma);
-    EXPECT_EQ(thresholded, LightOf(picture)) << name;
+    ASSERT_EQ(sink.size, (PictureSize{picture.Width(), picture.Height()})) << name;
+    EXPECT_EQ(sink.RowCount(), sink.size.height) << name;
+    EXPECT_EQ(sink.Picture(), picture) << name;
 }
 
 TEST(PhotoReaders, EverySampleReadsAsItsPicture)
@@ -83,7 +78,7 @@ CBitmap Turned(const CBitmap& stored, unsigned tag)
 
 TEST(PhotoReaders, JpegIsTurnedAsItsOrientationSays)
 {
-    const CBitmap stored = SamplePicture(11, 6);
+    const CBitmap stored = PatternPicture(11, 6);
     for (unsigned tag = 1; tag <= 8; ++tag) {
         const Bytes file = JpegFileOf(stored, {.orientation = tag});
         ExpectPicture(ReadWith(JpegFitted({}), file, JpegError::None), Turned(stored, tag), "orientation " + std::to_string(tag));
@@ -94,7 +89,7 @@ TEST(PhotoReaders, JpegIsTurnedAsItsOrientationSays)
 
 TEST(PhotoReaders, JpegToBeFittedIsDecodedAtTheSmallestScaleStillAtLeastTheFittedSize)
 {
-    const CBitmap stored = SamplePicture(160, 96);
+    const CBitmap stored = PatternPicture(160, 96);
     const Bytes file = JpegFileOf(stored, {.colours = JpegRecipe::Colours::YCbCr, .subsampled = true});
     struct Case {
         PictureSize box;
@@ -103,13 +98,13 @@ TEST(PhotoReaders, JpegToBeFittedIsDecodedAtTheSmallestScaleStillAtLeastTheFitte
     for (const Case& c : {Case{{20, 12}, {20, 12}}, Case{{21, 13}, {40, 24}}, Case{{20, 100}, {20, 12}},
                           Case{{84, 48}, {80, 48}}, Case{{255, 255}, {160, 96}}}) {
         const RecordingSink sink = ReadWith(JpegFitted(c.box), file, JpegError::None);
-        EXPECT_EQ((PictureSize{sink.width, sink.height}), c.handedOn) << c.box.width << "x" << c.box.height;
-        EXPECT_EQ(sink.rows, sink.height);
+        EXPECT_EQ(sink.size, c.handedOn) << c.box.width << "x" << c.box.height;
+        EXPECT_EQ(sink.RowCount(), sink.size.height);
     }
     // Turned a quarter, the fitted size is judged on the picture as seen.
     const Bytes turned = JpegFileOf(stored, {.orientation = 6});
     const RecordingSink sink = ReadWith(JpegFitted(PictureSize{12, 20}), turned, JpegError::None);
-    EXPECT_EQ((PictureSize{sink.width, sink.height}), (PictureSize{12, 20}));
+    EXPECT_EQ(sink.size, (PictureSize{12, 20}));
     // Reduced, the side limit applies to what is handed on; whole, to the file.
     ReadWith(JpegFitted(PictureSize{20, 12}), file, JpegError::None, 20);
     ReadWith(JpegFitted({}), file, JpegError::TooLarge, 159);
@@ -117,20 +112,20 @@ TEST(PhotoReaders, JpegToBeFittedIsDecodedAtTheSmallestScaleStillAtLeastTheFitte
 
 TEST(PhotoReaders, WebpToBeFittedIsScaledByTheLibraryToTheFittedSize)
 {
-    const CBitmap stored = SamplePicture(160, 96);
+    const CBitmap stored = PatternPicture(160, 96);
     for (const bool lossless : {true, false}) {
         const Bytes file = WebpFileOf(stored, {.lossless = lossless});
         const RecordingSink sink = ReadWith(WebpFitted(PictureSize{84, 48}), file, WebpError::None);
-        EXPECT_EQ((PictureSize{sink.width, sink.height}), (PictureSize{80, 48}));
+        EXPECT_EQ(sink.size, (PictureSize{80, 48}));
         const RecordingSink larger = ReadWith(WebpFitted(PictureSize{255, 255}), file, WebpError::None);
-        EXPECT_EQ((PictureSize{larger.width, larger.height}), (PictureSize{160, 96}));
+        EXPECT_EQ(larger.size, (PictureSize{160, 96}));
         ReadWith(WebpFitted({}), file, WebpError::TooLarge, 159);
     }
 }
 
 TEST(PhotoReaders, GifFirstFrameLiesWhereItSaysOnAWhiteScreen)
 {
-    const CBitmap frame = SamplePicture(21, 11);
+    const CBitmap frame = PatternPicture(21, 11);
     struct Case {
         const char* what;
         GifRecipe recipe;
@@ -146,12 +141,6 @@ TEST(PhotoReaders, GifFirstFrameLiesWhereItSaysOnAWhiteScreen)
                     expected.SetPixel(x + c.recipe.left, y + c.recipe.top, frame.IsBlack(x, y));
         ExpectPicture(ReadWith(ReadGif, GifFileOf(frame, c.recipe), GifError::None), expected, c.what);
     }
-}
-
-Bytes Cut(Bytes file, std::size_t keep)
-{
-    file.resize(keep);
-    return file;
 }
 
 Bytes Changed(Bytes file, std::size_t at, std::vector<std::uint8_t> bytes)
@@ -172,7 +161,7 @@ std::size_t MarkerAt(const Bytes& file, std::uint8_t code)
 
 TEST(PhotoReaders, DamagedOrOversizedJpegFilesAreRefusedWithTheirReason)
 {
-    const CBitmap picture = SamplePicture(19, 13);
+    const CBitmap picture = PatternPicture(19, 13);
     const Bytes baseline = JpegFileOf(picture, {});
     const Bytes progressive = JpegFileOf(picture, {.progressive = true});
     const std::size_t sof = MarkerAt(baseline, 0xC0);
@@ -187,10 +176,10 @@ TEST(PhotoReaders, DamagedOrOversizedJpegFilesAreRefusedWithTheirReason)
     };
     const Case cases[] = {
         {"a PNG", {0x89, 'P', 'N', 'G'}, JpegError::BadSignature},
-        {"two bytes of SOI", Cut(baseline, 2), JpegError::Truncated},
-        {"cut in the tables", Cut(baseline, sof - 10), JpegError::Truncated},
-        {"cut in the picture data", Cut(baseline, baseline.size() - 30), JpegError::Truncated},
-        {"cut before EOI", Cut(baseline, baseline.size() - 2), JpegError::Truncated},
+        {"two bytes of SOI", CutTo(baseline, 2), JpegError::Truncated},
+        {"cut in the tables", CutTo(baseline, sof - 10), JpegError::Truncated},
+        {"cut in the picture data", CutTo(baseline, baseline.size() - 30), JpegError::Truncated},
+        {"cut before EOI", CutTo(baseline, baseline.size() - 2), JpegError::Truncated},
         {"a frame of no height", Changed(baseline, sof + 5, {0, 0}), JpegError::BadHeader},
         {"lossless", Changed(baseline, sof + 1, {0xC3}), JpegError::Unsupported},
         {"12-bit samples", Changed(baseline, sof + 4, {12}), JpegError::Unsupported},
@@ -216,7 +205,7 @@ TEST(PhotoReaders, DamagedOrOversizedJpegFilesAreRefusedWithTheirReason)
 
 TEST(PhotoReaders, DamagedOrOversizedGifFilesAreRefusedWithTheirReason)
 {
-    const CBitmap picture = SamplePicture(21, 11);
+    const CBitmap picture = PatternPicture(21, 11);
     const Bytes gif = GifFileOf(picture, {});
     const Bytes local = GifFileOf(picture, {.localColours = true});
     // Signature, screen (7 bytes), global colour table (4 colours), then the frame's descriptor.
@@ -229,13 +218,13 @@ TEST(PhotoReaders, DamagedOrOversizedGifFilesAreRefusedWithTheirReason)
     };
     const Case cases[] = {
         {"a GIF90a", Changed(gif, 3, {'9', '0'}), GifError::BadSignature},
-        {"three bytes", Cut(gif, 3), GifError::Truncated},
-        {"cut in the screen", Cut(gif, 8), GifError::Truncated},
-        {"cut in the frame", Cut(gif, gif.size() - 10), GifError::Truncated},
+        {"three bytes", CutTo(gif, 3), GifError::Truncated},
+        {"cut in the screen", CutTo(gif, 8), GifError::Truncated},
+        {"cut in the frame", CutTo(gif, gif.size() - 10), GifError::Truncated},
         {"a screen of no width", Changed(gif, 6, {0, 0}), GifError::BadScreen},
         {"a screen of 65535 x 65535", Changed(gif, 6, {0xFF, 0xFF, 0xFF, 0xFF}), GifError::TooLarge},
         {"over the caller's limit", gif, GifError::TooLarge, 20},
-        {"no frame before the trailer", Changed(Cut(gif, kFrame + 1), kFrame, {0x3B}), GifError::NoFrame},
+        {"no frame before the trailer", Changed(CutTo(gif, kFrame + 1), kFrame, {0x3B}), GifError::NoFrame},
         {"a frame of no width", Changed(gif, kFrame + 5, {0, 0}), GifError::BadFrame},
         {"no colour table at all", Changed(local, kFrame - 12 + 9, {0}), GifError::NoColourMap},
         {"a bad code size", Changed(gif, kFrame + 10, {0x0F}), GifError::BadPixelData},
@@ -246,7 +235,7 @@ TEST(PhotoReaders, DamagedOrOversizedGifFilesAreRefusedWithTheirReason)
 
 TEST(PhotoReaders, DamagedOrOversizedWebpFilesAreRefusedWithTheirReason)
 {
-    const CBitmap picture = SamplePicture(23, 9);
+    const CBitmap picture = PatternPicture(23, 9);
     const Bytes lossless = WebpFileOf(picture, {});
     const Bytes lossy = WebpFileOf(picture, {.lossless = false});
     // 16383 x 16383 lossless: a gibibyte once decoded, so refused from its header.
@@ -260,8 +249,8 @@ TEST(PhotoReaders, DamagedOrOversizedWebpFilesAreRefusedWithTheirReason)
     };
     const Case cases[] = {
         {"a WAVE file", Changed(lossless, 8, {'W', 'A', 'V', 'E'}), WebpError::BadSignature, {}},
-        {"cut in the header", Cut(lossless, 20), WebpError::Truncated, {}},
-        {"cut in the picture", Cut(lossy, lossy.size() - 20), WebpError::Truncated, {}},
+        {"cut in the header", CutTo(lossless, 20), WebpError::Truncated, {}},
+        {"cut in the picture", CutTo(lossy, lossy.size() - 20), WebpError::Truncated, {}},
         {"an unknown first chunk", Changed(lossless, 12, {'A', 'B', 'C', 'D'}), WebpError::BadHeader, {}},
         {"a bad VP8 start code", Changed(lossy, 23, {0}), WebpError::BadHeader, {}},
         {"16383 x 16383 lossless, fitted", huge, WebpError::HeldTooLarge, PictureSize{84, 48}},

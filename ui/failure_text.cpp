@@ -53,7 +53,7 @@ std::string_view FileErrorWords(int number)
     case EDEADLK:
         return "A locked part of %s could not be accessed.";
     case ENOSPC:
-#ifdef EDQUOT  // a system without disk quotas has no number for them
+#ifdef EDQUOT  // Windows has none: its file layer reports a quota as ENOSPC
     case EDQUOT:
 #endif
     case EFBIG:

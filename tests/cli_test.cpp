@@ -79,8 +79,8 @@ TEST_F(Converter, HelpManPageAndReadmeTellTheBatchAndToneOptions)
 {
     const Outcome help = Run({"--help"});
     ASSERT_EQ(help.status, 0);
-    const std::string manPage = AsText(ReadBytes(fs::path(MONOFRAME_SOURCE_DIR) / "res" / "monoframe-convert.1"));
-    const std::string readme = AsText(ReadBytes(fs::path(MONOFRAME_SOURCE_DIR) / "README.md"));
+    const std::string manPage = TextOf(ReadBytes(fs::path(MONOFRAME_SOURCE_DIR) / "res" / "monoframe-convert.1"));
+    const std::string readme = TextOf(ReadBytes(fs::path(MONOFRAME_SOURCE_DIR) / "README.md"));
     const struct {
         std::string help, manPage, readme;
     } options[] = {
@@ -271,7 +271,7 @@ TEST_F(Converter, InfoTellsTheDimensionOfAPictureTooLargeToHoldAndWhatAShortOtaF
     const std::vector<std::uint8_t> grey(4000 * 3, 0x80);
     Bytes wide = EncodePng(GreyRaster{4000, 3, 8, 4000, grey});
     WriteBytes(Work() / "wide.png", wide);
-    WriteBytes(Work() / "photo.jpg", JpegFileOf(RandomPicture(200, 100), {.orientation = 6}));
+    WriteBytes(Work() / "photo.jpg", JpegFileOf(PatternPicture(200, 100), {.orientation = 6}));
     WriteBytes(Work() / "short.ota", {0x00, 0x10, 0x10, 0x01, 0xff, 0xff, 0xff});
     const Outcome info = Run({"--info", "wide.png", "photo.jpg", "short.ota"});
     EXPECT_EQ(info.status, 0) << info.err;
@@ -288,14 +288,12 @@ TEST_F(Converter, InfoTellsTheDimensionOfAPictureTooLargeToHoldAndWhatAShortOtaF
               EncodeBmp(PictureFromRows({std::string(16, '#'), std::string(8, '#') + std::string(8, '.'), row, row, row,
                                          row, row, row, row, row, row, row, row, row, row, row})));
     // Beyond what fitting takes, the reason is the fitting's.
-    // The width in the header made one more than fitting takes, its checksum made again.
+    // The width in the header made one more than fitting takes.
+    std::vector<PngChunk> chunks = PngChunks(wide);
     const std::uint32_t wider = kMaxSourceSide + 1;
-    for (int i = 0; i < 4; ++i)
-        wide[16 + i] = static_cast<std::uint8_t>(wider >> (24 - 8 * i));
-    const auto crc = static_cast<std::uint32_t>(crc32(0, wide.data() + 12, 17));
-    for (int i = 0; i < 4; ++i)
-        wide[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-    WriteBytes(Work() / "huge.png", wide);
+    for (std::size_t i = 0; i < 4; ++i)
+        chunks.front().data[i] = static_cast<std::uint8_t>(wider >> (24 - 8 * i));
+    WriteBytes(Work() / "huge.png", PngFromChunks(chunks));
     const Outcome huge = Run({"--info", "huge.png"});
     EXPECT_EQ(huge.status, 1);
     EXPECT_EQ(huge.err, "monoframe-convert: huge.png: the picture is too large to be fitted: at most 16384x16384 "

@@ -150,7 +150,7 @@ TEST(ConverterFaults, ABatchFlushesItsFolderOnceAfterItsLastFileAndAReplacedFile
     EXPECT_EQ(events, (std::vector<std::string>{"rename to a.ota", "flush file", "rename to b.ota", "rename to c.ota",
                                                 "flush folder"}));
     for (const std::string& output : batch.outputs)
-        EXPECT_EQ(ReadAll(output), EncodeOta(kPicture)) << output;
+        EXPECT_EQ(ReadBytes(output), EncodeOta(kPicture)) << output;
 
     calls.fsync = [&, real = calls.fsync](int fd) {
         if (!folders.contains(fd))
@@ -170,12 +170,12 @@ TEST(ConverterFaults, ABatchWithAnyOneSystemCallFailedEndsInWholeFilesAndAStatus
 {
     int failures = 0;
     bool reachedEveryCall = false;
-    for (int failAt = 0; !reachedEveryCall; ++failAt) {
+    for (std::size_t failAt = 0; !reachedEveryCall; ++failAt) {
         SCOPED_TRACE(failAt);
         Batch batch;
         ConverterRun run{};
         {
-            FailOneCall failing(failAt);
+            SystemCallFaults failing(CallFault{failAt});
             run = Convert(batch.arguments);
             reachedEveryCall = !failing.Reached();
         }
@@ -184,13 +184,13 @@ TEST(ConverterFaults, ABatchWithAnyOneSystemCallFailedEndsInWholeFilesAndAStatus
         std::set<std::string> present;
         for (const std::string& output : batch.outputs) {
             const bool exists = std::filesystem::exists(output);
-            const bool whole = exists && ReadAll(output) == EncodeOta(kPicture);
+            const bool whole = exists && ReadBytes(output) == EncodeOta(kPicture);
             if (exists)
                 present.insert(std::filesystem::path(output).filename().string());
             if (run.status == 0)
                 EXPECT_TRUE(whole) << output;
             else
-                EXPECT_TRUE(whole || !exists || ReadAll(output) == old) << output;
+                EXPECT_TRUE(whole || !exists || ReadBytes(output) == old) << output;
         }
         if (run.status != 0) {
             ++failures;

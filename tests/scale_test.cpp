@@ -164,21 +164,29 @@ TEST(CoveringSize, CoversTheBoxKeepingProportions)
 
 TEST(CropStage, CutsAsMuchFromEachSideTheSparePixelRightAndBelow)
 {
-    RowsSink sink;
-    CropStage crop(sink, {2, 2});
-    Feed({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, {16, 17, 18, 19, 20}, {21, 22, 23, 24, 25}}, crop);
-    EXPECT_EQ(sink.size, (PictureSize{2, 2}));
-    EXPECT_EQ(sink.rows, (LumaRows{{7, 8}, {12, 13}}));
-    // Covering the box, then cut: a wide source fills it, with no margin.
-    CropStage cut(sink, {4, 2});
-    ScaleStage cover(cut, CoverWithin{{4, 2}});
-    Feed({{0, 0, W, W, 0, 0, W, W}}, cover);  // 8 x 1 covers 4 x 2 as 8 x 2, cut to columns 2 to 5
-    EXPECT_EQ(sink.size, (PictureSize{4, 2}));
-    EXPECT_EQ(sink.rows, (LumaRows{{W, W, 0, 0}, {W, W, 0, 0}}));
-    // A picture no larger than the box passes as it is.
-    CropStage none(sink, {4, 4});
-    Feed({{1, 2}}, none);
-    EXPECT_EQ(sink.rows, (LumaRows{{1, 2}}));
+    {
+        RecordingSink sink;
+        CropStage crop(sink, {2, 2});
+        Feed({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, {16, 17, 18, 19, 20}, {21, 22, 23, 24, 25}}, crop);
+        EXPECT_EQ(sink.size, (PictureSize{2, 2}));
+        EXPECT_EQ(sink.Rows(), (LumaRows{{7, 8}, {12, 13}}));
+    }
+    {
+        // Covering the box, then cut: a wide source fills it, with no margin.
+        RecordingSink sink;
+        CropStage cut(sink, {4, 2});
+        ScaleStage cover(cut, CoverWithin{{4, 2}});
+        Feed({{0, 0, W, W, 0, 0, W, W}}, cover);  // 8 x 1 covers 4 x 2 as 8 x 2, cut to columns 2 to 5
+        EXPECT_EQ(sink.size, (PictureSize{4, 2}));
+        EXPECT_EQ(sink.Rows(), (LumaRows{{W, W, 0, 0}, {W, W, 0, 0}}));
+    }
+    {
+        // A picture no larger than the box passes as it is.
+        RecordingSink sink;
+        CropStage none(sink, {4, 4});
+        Feed({{1, 2}}, none);
+        EXPECT_EQ(sink.Rows(), (LumaRows{{1, 2}}));
+    }
 }
 
 TEST(ScaleStage, ReducesAPhotoSizedSourceRowByRow)

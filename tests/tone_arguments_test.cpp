@@ -1,5 +1,5 @@
 #include "convert_arguments.h"
-#include "file_test_support.h"
+#include "files.h"
 #include "tone_arguments.h"
 
 #include <gtest/gtest.h>

@@ -167,11 +167,11 @@ TEST(NormalizeStage, StretchesTheLevelsBetweenTheDarkestAndLightestHalfPerCent)
     for (std::size_t start = 0; start < pixels.size(); start += 40)
         rows.emplace_back(pixels.begin() + static_cast<std::ptrdiff_t>(start),
                           pixels.begin() + static_cast<std::ptrdiff_t>(start + 40));
-    RowsSink sink;
+    RecordingSink sink;
     NormalizeStage normalize(sink);
     Feed(rows, normalize);
     std::vector<Luma> out;
-    for (const std::vector<Luma>& row : sink.rows)
+    for (const std::vector<Luma>& row : sink.Rows())
         out.insert(out.end(), row.begin(), row.end());
     ASSERT_EQ(out.size(), 1000u);
     EXPECT_EQ(out.front(), 0u);
@@ -182,13 +182,15 @@ TEST(NormalizeStage, StretchesTheLevelsBetweenTheDarkestAndLightestHalfPerCent)
     EXPECT_TRUE(std::is_sorted(out.begin(), out.end()));
 
     // One level all over passes as it is, and nothing comes before the last row.
-    NormalizeStage flat(sink);
+    RecordingSink flatSink;
+    NormalizeStage flat(flatSink);
     ASSERT_TRUE(flat.Begin(3, 2));
     flat.Row(std::vector<Luma>(3, 90000));
-    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_EQ(flatSink.RowCount(), 0);
     flat.Row(std::vector<Luma>(3, 90000));
-    EXPECT_EQ(sink.rows, Uniform({3, 2}, 90000));
-    EXPECT_FALSE(NormalizeStage(sink).Begin(256, 1));
+    EXPECT_EQ(flatSink.Rows(), Uniform({3, 2}, 90000));
+    RecordingSink wideSink;
+    EXPECT_FALSE(NormalizeStage(wideSink).Begin(256, 1));
 }
 
 TEST(InvertStage, AfterAOneBitStageSwapsEveryPixel)

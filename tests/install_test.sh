@@ -62,7 +62,7 @@ query=$(env ${MONOFRAME_QUERY_ENVIRONMENT:-} "$(pkg-config --variable=gdk_pixbuf
 grep -qx '"image/x-ota" ""' <<< "$query" || fail "GdkPixbuf does not take the installed loader: $query"
 
 # Every installed place that names the version names the build's.
-version=${MONOFRAME_VERSION:?the build's version}
+version=${MONOFRAME_VERSION:?MONOFRAME_VERSION names the version of the build}
 for program in "$@"; do
   [ -z "$program" ] || [ "$("$prefix/bin/$program" --version | head -n 1)" = "$program (Monoframe) $version" ] ||
     fail "$program --version does not say $version"

@@ -26,4 +26,4 @@ enum class InformationRequest { Help, Version };
 std::optional<InformationRequest> FindInformationRequest(const std::vector<std::string>& arguments);
 
 // The text printed for a request, ending in a line feed.
-std::string_view InformationText(InformationRequest request);
+std::string InformationText(InformationRequest request);

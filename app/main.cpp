@@ -4,6 +4,7 @@
 #include <wx/init.h>
 
 #include <cstdio>
+#include <string>
 
 wxIMPLEMENT_APP_NO_MAIN(CApp);
 
@@ -13,7 +14,7 @@ namespace {
 // be written.
 int PrintInformation(InformationRequest request)
 {
-    const std::string_view text = InformationText(request);
+    const std::string text = InformationText(request);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("monoframe: write error on standard output\n", stderr);

@@ -1,31 +1,15 @@
 #include "save_picture.h"
 
-#include "bmp_writer.h"
 #include "file.h"
-#include "ota.h"
 #include "path.h"
-#include "pbm_writer.h"
-#include "png_writer.h"
 
 #include <cerrno>
 #include <new>
 
 std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat format)
 {
-    switch (format) {
-    case PictureFormat::Ota:
-        return EncodeOta(picture);
-    case PictureFormat::Bmp:
-        return EncodeBmp(picture);
-    case PictureFormat::Png:
-        return EncodePng(picture);
-    case PictureFormat::Pbm:
-        return EncodePbm(picture);
-    case PictureFormat::Pgm:
-    case PictureFormat::Ppm:
-        break;
-    }
-    return {};
+    const PictureWriter write = KindOf(format).write;
+    return write ? write(picture) : std::vector<std::uint8_t>{};
 }
 
 namespace {

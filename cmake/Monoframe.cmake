@@ -41,7 +41,7 @@ endfunction()
 # add_monoframe_test(NAME SOURCES... [WINDOW] [LIBS lib...] [PROPERTIES prop value...]): one
 # GoogleTest program, registered with CTest; WINDOW runs it in a private
 # session with an X server of its own.
-if(BUILD_TESTING)
+if(BUILD_TESTING OR MONOFRAME_FUZZ)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()

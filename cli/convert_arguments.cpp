@@ -57,7 +57,7 @@ ConvertCommand Usage(std::string message)
 FileOrStream FileOrStreamOf(std::string_view argument)
 {
     if (argument == "-")
-        return StandardStream{};
+        return StandardStreamArgument{};
     return std::string(argument);
 }
 

@@ -11,12 +11,12 @@
 
 // What "-" stands for on the command line: standard input as a FILE,
 // standard output as -o's OUTPUT.
-struct StandardStream {
-    friend bool operator==(StandardStream, StandardStream) = default;
+struct StandardStreamArgument {
+    friend bool operator==(StandardStreamArgument, StandardStreamArgument) = default;
 };
 
 // A file named on the command line, by its path, or the standard stream.
-using FileOrStream = std::variant<std::string, StandardStream>;
+using FileOrStream = std::variant<std::string, StandardStreamArgument>;
 
 // The work a command line asks of monoframe-convert.
 struct ConvertRequest {

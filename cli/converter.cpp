@@ -1,14 +1,11 @@
 #include "converter.h"
 
+#include "file_system.h"
 #include "open_picture.h"
 #include "output_kind.h"
 #include "properties.h"
 #include "save_picture.h"
-#include "system_calls.h"
 #include "tool_command.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,9 +42,10 @@ Kinds read:    )" + KindNames() + R"(
 Kinds written: )" + KindsWritten() + R"(
 
 The output goes beside FILE, with its extension replaced by the kind's (or
-added when it has none). An existing file is never replaced without --force.
-With FILE '-', standard input is read and the output goes to standard output
-unless -o is given.
+added when it has none). An existing file is never replaced without --force;
+an OUTPUT that names a device or a pipe (such as /dev/stdout) is written to
+directly, as standard output is. With FILE '-', standard input is read and the
+output goes to standard output unless -o is given.
 
   -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output;
                          the extension of a kind written chooses the kind
@@ -137,7 +135,7 @@ std::string FailureLine(const Failure& failure, std::string_view name, const Ton
     case Failure::Stage::Encoding:
         return Line(name, "cannot create file", "out of memory");
     case Failure::Stage::Creating:
-        if (failure.systemError && failure.systemError->m_cause == CFileException::alreadyExists)
+        if (failure.systemError && failure.systemError->number == EEXIST)
             return Line(name, kExistsUseForce);
         return Line(name, "cannot create file", reason);
     case Failure::Stage::Writing:
@@ -163,34 +161,20 @@ LoadOutcome Load(const FileOrStream& file, const ToneOptions& tone = {})
 {
     if (const std::string* path = std::get_if<std::string>(&file))
         return LoadPicture(*path, tone);
-    return LoadPictureFromDescriptor(STDIN_FILENO, std::string(kStandardInput), tone);
+    CFile input(StandardStream::Input, std::string(kStandardInput));
+    return LoadPictureFrom(input, tone);
 }
 
-// What is at the output's name, looked at once through the system-call seam:
-// whether anything has the name (a dangling link counts), whether it is or
-// names a folder, and which file it is.
-struct OutputStatus {
-    bool exists = false;
-    bool isFolder = false;
-    struct stat file {};  // of the file a link names; meaningful when it exists
-};
-
-OutputStatus StatusOf(const std::string& path)
+// Writes the picture straight to an open stream (standard output, a device,
+// a pipe), which is never a terminal; the line to report on failure.
+std::optional<std::string> WriteToStream(const CBitmap& picture, PictureFormat format, CFile& stream,
+                                         std::string_view name)
 {
-    SystemCalls& calls = CurrentSystemCalls();
-    OutputStatus status;
-    status.exists = calls.lstat(path.c_str(), &status.file) == 0;
-    if (status.exists && S_ISLNK(status.file.st_mode) && calls.stat(path.c_str(), &status.file) != 0)
-        return status;  // a dangling link
-    status.isFolder = status.exists && S_ISDIR(status.file.st_mode);
-    return status;
-}
-
-bool IsFile(const std::string& path, const struct stat& file)
-{
-    struct stat other {};
-    return CurrentSystemCalls().stat(path.c_str(), &other) == 0 && other.st_dev == file.st_dev &&
-           other.st_ino == file.st_ino;
+    if (stream.IsTerminal())
+        return Line(name, kNotToATerminal);
+    if (const auto failure = WritePictureTo(picture, stream, format))
+        return FailureLine(*failure, name);
+    return std::nullopt;
 }
 
 // Writes the picture where `output` says, refusing to replace a file unless
@@ -201,16 +185,21 @@ std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, co
     const std::string* path = std::get_if<std::string>(&output);
     const std::string* inputPath = std::get_if<std::string>(&input);
     std::optional<Failure> failure;
-    if (!path && ::isatty(STDOUT_FILENO)) {
-        return Line(kStandardOutput, kNotToATerminal);
-    } else if (!path) {
-        failure = WritePictureToDescriptor(picture, STDOUT_FILENO, format, std::string(kStandardOutput));
-    } else if (const OutputStatus status = StatusOf(*path);
-               status.exists && inputPath && IsFile(*inputPath, status.file)) {
+    if (!path) {
+        CFile stream(StandardStream::Output, std::string(kStandardOutput));
+        return WriteToStream(picture, format, stream, kStandardOutput);
+    } else if (const FileKind kind = KindOf(*path);
+               kind != FileKind::Missing && inputPath && IsSameFile(*inputPath, *path)) {
         return Line(*path, "output is the file being converted; it is not replaced");
-    } else if (status.isFolder) {
+    } else if (kind == FileKind::Folder) {
         return Line(*path, "cannot create file", std::strerror(EISDIR));
-    } else if (status.exists && !force) {
+    } else if (kind == FileKind::Stream) {
+        // A device or a pipe has no content to lose: no replace question.
+        CFile stream;
+        if (const auto error = stream.OpenForWriting(*path))
+            return FailureLine(Failure{Failure::Stage::Creating, {}, *error}, *path);
+        return WriteToStream(picture, format, stream, *path);
+    } else if (kind != FileKind::Missing && !force) {
         return Line(*path, kExistsUseForce);
     } else {
         // Without --force a file that appears meanwhile is kept as well.
@@ -227,7 +216,7 @@ FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format)
 {
     if (const std::string* path = std::get_if<std::string>(&input))
         return OutputPathFor(*path, format);
-    return StandardStream{};
+    return StandardStreamArgument{};
 }
 
 bool ConvertAll(const ConvertRequest& request)

@@ -1,5 +1,6 @@
 #include "failure.h"
 
+#include <cerrno>
 #include <cstring>
 #include <type_traits>
 
@@ -45,15 +46,16 @@ bool IsSizeLimit(const ReaderError& error)
 
 namespace {
 
-std::string SystemReason(const CFileException& error)
+std::string SystemReason(const FileError& error)
 {
-    switch (error.m_cause) {
-    case CFileException::sharingViolation:
+    switch (error.number) {
+    case EBUSY:
+    case EWOULDBLOCK:
         return "locked by another program";
-    case CFileException::notRegularFile:
+    case kNotRegularFile:
         return "not a regular file";
     default:
-        return error.m_lOsError != 0 ? std::strerror(error.m_lOsError) : "unknown error";
+        return error.number != 0 ? std::strerror(error.number) : "unknown error";
     }
 }
 

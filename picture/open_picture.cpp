@@ -1,21 +1,17 @@
 #include "open_picture.h"
 
-#include "file.h"
 #include "file_source.h"
-#include "path.h"
-
-#include <cerrno>
 
 namespace {
 
-LoadOutcome Failed(Failure::Stage stage, ReaderError readerError, std::optional<CFileException> systemError = {})
+LoadOutcome Failed(Failure::Stage stage, ReaderError readerError, std::optional<FileError> systemError = {})
 {
     LoadOutcome outcome;
     outcome.failure = Failure{stage, readerError, std::move(systemError)};
     return outcome;
 }
 
-LoadOutcome SystemFailed(std::optional<CFileException> error)
+LoadOutcome SystemFailed(std::optional<FileError> error)
 {
     return Failed(Failure::Stage::Reading, {}, std::move(error));
 }
@@ -63,16 +59,13 @@ LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
 
 LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options)
 {
-    if (IsPathTooLong(path))
-        return Failed(Failure::Stage::Opening, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path)));
     CFile file;
     if (auto error = file.OpenForReading(path))
         return Failed(Failure::Stage::Opening, {}, std::move(error));
     return ReadPicture(file, options);
 }
 
-LoadOutcome LoadPictureFromDescriptor(int fd, const std::string& name, const ToneOptions& options)
+LoadOutcome LoadPictureFrom(CFile& file, const ToneOptions& options)
 {
-    CFile file(fd, name);
     return ReadPicture(file, options);
 }

@@ -14,7 +14,7 @@ using Args = std::vector<std::string>;
 // The file an argument names, "-" being the standard stream.
 FileOrStream Named(const std::string& argument)
 {
-    return argument == "-" ? FileOrStream(StandardStream{}) : FileOrStream(argument);
+    return argument == "-" ? FileOrStream(StandardStreamArgument{}) : FileOrStream(argument);
 }
 
 struct Accepted {

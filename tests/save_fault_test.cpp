@@ -5,13 +5,11 @@
 // remains, and the outcome carries the system's error for the fault.
 #include "bmp_writer.h"
 #include "bytes.h"
-#include "file.h"
 #include "files.h"
 #include "ota.h"
 #include "pictures.h"
 #include "save_picture.h"
 #include "system_call_faults.h"
-#include "system_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +111,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
                     EXPECT_EQ(ReadBytes(target), c.replacesAFile ? oldBytes : Bytes()) << "creating touched nothing";
                 }
                 ASSERT_TRUE(failure->systemError);
-                EXPECT_EQ(failure->systemError->m_lOsError, error) << "the system's own error is told";
-                EXPECT_EQ(failure->systemError->m_cause, CFileException::OsErrorToCause(error));
+                EXPECT_EQ(failure->systemError->number, error) << "the system's own error is told";
             }
             if (error == 0 || steps[step] == "fchown") {
                 EXPECT_EQ(failure, std::nullopt) << "a short write or a failed change of owner is no failure";
@@ -176,7 +173,7 @@ TEST_F(FullFileSystem, ASaveThatDoesNotFitKeepsTheOldFile)
             const Bytes newBytes = PictureFileBytes(large, format);
             const std::optional<Failure> failure = SavePicture(large, target, format, ReplaceMode::ReplaceExisting);
             if (failure) {
-                EXPECT_EQ(*failure, (Failure{Failure::Stage::Writing, {}, CFileException::FromOsError(ENOSPC, target)}));
+                EXPECT_EQ(*failure, (Failure{Failure::Stage::Writing, {}, FileError{FileOperation::Writing, target, ENOSPC}}));
                 EXPECT_EQ(ReadBytes(target), oldBytes);
                 ++refused;
             } else {

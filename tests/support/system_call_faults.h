@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system_calls.h"
+#include "posix/system_calls.h"
 
 #include <cerrno>
 #include <cstddef>

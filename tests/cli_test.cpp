@@ -59,7 +59,7 @@ TEST_F(Converter, OptionsAndExitStatuses)
 {
     ExpectAnswers([&](const std::vector<std::string>& arguments) { return Run(arguments); }, {
         {{"--help"}, 0, "Usage: monoframe-convert [OPTION]... FILE...\n", ""},
-        {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0.0.1\n", ""},
+        {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0\n", ""},
         {{"--bogus", "logo.bmp"}, 2, "", "monoframe-convert: unrecognized option '--bogus'\n" + kTryHelp},
         {{"-x"}, 2, "", "monoframe-convert: invalid option -- 'x'\n" + kTryHelp},
         {{"logo.bmp", "-o"}, 2, "", "monoframe-convert: option requires an argument -- 'o'\n" + kTryHelp},

@@ -514,7 +514,7 @@ TEST_F(Converter, WritesTheKindThatToOrTheOutputsExtensionNames)
         Bytes bytes;
     };
     const std::vector<Case> cases = {
-        {{"logo.bmp"}, "logo.ota", logoOta},                          // the other kind, as always
+        {{"logo.bmp"}, "logo.ota", logoOta},                          // neither --to nor the name: the other kind
         {{"logo.bmp", "-o", "out.bmp"}, "out.bmp", logoBmp},          // the extension names it
         {{"logo.bmp", "-o", "out.BMP"}, "out.BMP", logoBmp},
         {{"logo.bmp", "-o", "out.dat"}, "out.dat", logoOta},          // not a kind: the other kind

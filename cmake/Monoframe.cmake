@@ -41,8 +41,10 @@ endfunction()
 # add_monoframe_test(NAME SOURCES... [WINDOW] [LIBS lib...] [PROPERTIES prop value...]): one
 # GoogleTest program, registered with CTest; WINDOW runs it in a private
 # session with an X server of its own.
-find_package(GTest REQUIRED)
-include(GoogleTest)
+if(BUILD_TESTING OR MONOFRAME_FUZZ)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
 function(add_monoframe_test name)
   cmake_parse_arguments(ARG "WINDOW" "" "LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})

@@ -174,12 +174,18 @@ std::optional<PictureFormat> WrittenKindOfName(std::string_view path)
 std::optional<PictureFormat> ReadOnlyKindOfName(std::string_view path)
 {
     const std::string extension = LowercaseExtension(path);
-    if (extension.empty() || WrittenKindOfName(path))
+    if (extension.empty())
         return std::nullopt;
-    for (const PictureKind& kind : kKinds)
-        if (!kind.write && std::find(kind.extensions.begin(), kind.extensions.end(), extension) != kind.extensions.end())
-            return kind.format;
-    return std::nullopt;
+    std::optional<PictureFormat> readOnly;
+    for (const PictureKind& kind : kKinds) {
+        if (std::find(kind.extensions.begin(), kind.extensions.end(), extension) == kind.extensions.end())
+            continue;
+        if (kind.write)
+            return std::nullopt;
+        if (!readOnly)
+            readOnly = kind.format;
+    }
+    return readOnly;
 }
 
 std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> firstBytes)

@@ -2,12 +2,13 @@
 
 #include "bitmap.h"
 #include "luma.h"
+#include "scale.h"
 
 #include <vector>
 
 // The end of every road to a one-bit picture: a pixel is black when its light
-// is below kDefaultThresholdLuma, the black-and-white rule that the BMP reader
-// has always applied. Refuses a picture that a CBitmap cannot hold.
+// is below kDefaultThresholdLuma, the default black-and-white rule. Refuses a
+// picture that a CBitmap cannot hold.
 class BitmapSink final : public LumaSink {
 public:
     explicit BitmapSink(CBitmap& picture);
@@ -66,6 +67,28 @@ private:
     // above; kMargin extra on each side.
     std::vector<std::int32_t> m_errors[3];
     std::vector<Luma> m_out;
+};
+
+// Stretches the picture's levels so that its darkest 0.5 % becomes black and
+// its lightest 0.5 % white, the levels between spread evenly; a picture of
+// one level passes as it is. It needs every level first, so it holds the
+// rows (at most 255 x 255, as fitted) and hands them on after the last.
+class NormalizeStage final : public LumaSink {
+public:
+    explicit NormalizeStage(LumaSink& next);
+
+    bool Begin(int width, int height) override;
+    void Row(std::span<const Luma> row) override;
+
+    // The share of pixels at each end that become black or white, in 1/1000.
+    static constexpr std::size_t kClippedPerMille = 5;
+
+private:
+    void Stretch();
+
+    LumaSink& m_next;
+    PictureSize m_size;
+    std::vector<Luma> m_rows;
 };
 
 // Swaps light and dark: after a one-bit stage, exactly black for white.

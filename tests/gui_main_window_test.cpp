@@ -490,7 +490,7 @@ TEST_F(MainWindowTest, SaveToRefusesAKindThatIsNotWrittenAndAsksAgain)
     m_dlg->OpenFile(WriteOta("in.ota", picture));
     ShowWindow();
     const std::string grey = (m_folder / "x.PGM").string();
-    const std::string any = (m_folder / "x.pnm").string();
+    const std::string any = (m_folder / "x.jpeg").string();
     const std::string good = (m_folder / "x.png").string();
     m_chooser->answers = {wxString::FromUTF8(grey), wxString::FromUTF8(any), wxString::FromUTF8(good)};
     ShownBox first, second;
@@ -498,7 +498,7 @@ TEST_F(MainWindowTest, SaveToRefusesAKindThatIsNotWrittenAndAsksAgain)
     EXPECT_EQ(first.message, "PGM files are read but not written.\nSave as OTA, BMP, PNG or PBM.");
     EXPECT_EQ(IconOf(first.style), wxICON_EXCLAMATION);
     EXPECT_EQ(first.parent, m_dlg.get());
-    EXPECT_EQ(second.message, "PNM files are read but not written.\nSave as OTA, BMP, PNG or PBM.");
+    EXPECT_EQ(second.message, "JPEG files are read but not written.\nSave as OTA, BMP, PNG or PBM.");
     ASSERT_EQ(m_chooser->questions.size(), 3u);
     EXPECT_EQ(m_chooser->questions[1].initialPath, wxString::FromUTF8(grey));
     EXPECT_FALSE(std::filesystem::exists(grey));

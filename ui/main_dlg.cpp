@@ -248,8 +248,10 @@ bool CMainDlg::LoadFile(const std::string& path)
         FailureBox box = FailureBoxFor(*outcome.failure, path);
         // A picture refused for its size is told how large it is.
         if (outcome.failure->stage == Failure::Stage::Size)
-            if (const std::optional<PictureSize> size = PictureSizeOf(path))
-                box.text += '\n' + (wxString::Format(FromCore(kPictureSize), size->width, size->height)).utf8_string();
+            if (const InspectOutcome inspected = InspectPicture(path); inspected.loaded.Succeeded())
+                box.text += '\n' + wxString::Format(FromCore(kPictureSize), inspected.dimension.width,
+                                                     inspected.dimension.height)
+                                        .utf8_string();
         AfxMessageBox(BoxOwner(), FromCore(box.text), box.style);
         return false;
     }

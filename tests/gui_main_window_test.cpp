@@ -839,12 +839,23 @@ TEST_F(MainWindowTest, CtrlQAndCtrlWEndTheWindowAtOnce)
 
 // --- the folder ----------------------------------------------------------
 
-TEST(FileManagerOrder, IsNaturalAndIgnoresCase)
+// The file manager's order: natural (digits by value) and without regard to
+// case, whatever the locale; a name that differs only in case comes after.
+TEST(FolderSteps, FollowTheFileManagersOrderFromEitherEnd)
 {
-    std::vector<std::string> names{"img10.ota", "b.png", "img2.ota", "IMG1.ota", "A.ota", "img2b.ota", "a.ota"};
-    SortAsFileManager(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"A.ota", "a.ota", "b.png", "IMG1.ota", "img2.ota", "img2b.ota",
-                                               "img10.ota"}));
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path();
+    const std::vector<std::string> order{"A.ota", "a.ota", "b.png", "IMG1.ota", "img2.ota", "img2b.ota", "img10.ota"};
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        WriteBytes(folder / *it, EncodeOta(PatternPicture(8, 8)));
+    std::vector<std::string> forward{order.front()};
+    while (const auto next = NeighbourPicture((folder / forward.back()).string(), FolderStep::Next))
+        forward.push_back(std::filesystem::path(*next).filename().string());
+    EXPECT_EQ(forward, order);
+    std::vector<std::string> backward{order.back()};
+    while (const auto previous = NeighbourPicture((folder / backward.front()).string(), FolderStep::Previous))
+        backward.insert(backward.begin(), std::filesystem::path(*previous).filename().string());
+    EXPECT_EQ(backward, order);
 }
 
 // Page Down and Page Up, and the wheel without Ctrl over the picture, go

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,14 +71,6 @@ std::string DisplayName(const std::string& path)
 {
     const GlibText name(g_filename_display_basename(path.c_str()), &g_free);
     return name.get();
-}
-
-void SortAsFileManager(std::vector<std::string>& names)
-{
-    std::vector<KeyedName> keyed = KeyedNames(std::move(names));
-    names.clear();
-    for (KeyedName& entry : keyed)
-        names.push_back(std::move(entry.second));
 }
 
 std::optional<std::string> NeighbourPicture(const std::string& path, FolderStep step)

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr const char* kToolkitOpenGlVariable = "GDK_GL";
-bool toolkitOpenGlOptedOut = false;
-
 std::vector<std::string>& CommandLineBytes()
 {
     static std::vector<std::string> arguments;
@@ -46,7 +43,7 @@ void ExitAfterFirstPaintIfAsked(CMainDlg& dlg)
             return;
         printed = true;
         timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
+        std::timespec_get(&now, TIME_UTC);
         std::printf("first-paint %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
         std::fflush(stdout);
         dlg.CallAfter([&dlg] { dlg.EndModal(wxID_CANCEL); });
@@ -55,23 +52,9 @@ void ExitAfterFirstPaintIfAsked(CMainDlg& dlg)
 
 }  // namespace
 
-void KeepCommandLineBytes(int argc, char** argv)
+void KeepCommandLineBytes(std::vector<std::string> arguments)
 {
-    CommandLineBytes().assign(argv + 1, argv + argc);
-}
-
-void OptOutOfToolkitOpenGl()
-{
-    if (std::getenv(kToolkitOpenGlVariable))
-        return;
-    toolkitOpenGlOptedOut = setenv(kToolkitOpenGlVariable, "disable", 1) == 0;
-}
-
-void ForgetToolkitOpenGlOptOut()
-{
-    if (toolkitOpenGlOptedOut)
-        unsetenv(kToolkitOpenGlVariable);
-    toolkitOpenGlOptedOut = false;
+    CommandLineBytes() = std::move(arguments);
 }
 
 CApp::CApp()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -107,4 +108,15 @@ std::optional<InformationRequest> FindInformationRequest(const std::vector<std::
 std::string_view InformationText(InformationRequest request)
 {
     return request == InformationRequest::Help ? kHelp : kVersion;
+}
+
+int PrintInformation(InformationRequest request)
+{
+    const std::string_view text = InformationText(request);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("monoframe: write error on standard output\n", stderr);
+        return 1;
+    }
+    return 0;
 }

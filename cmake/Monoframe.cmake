@@ -43,6 +43,14 @@ endfunction()
 # session with an X server of its own.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+if(WIN32)
+  # Built for Windows, the tests run under Wine (tests/windows/wine-run), which
+  # lists a program's tests only when CTest runs, not while building.
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run)
+  endif()
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+endif()
 function(add_monoframe_test name)
   cmake_parse_arguments(ARG "WINDOW" "" "LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
@@ -64,4 +72,10 @@ function(monoframe_link_statically target)
   if(MONOFRAME_LINKS_STATIC AND NOT MONOFRAME_SANITIZE AND NOT MONOFRAME_FUZZ)
     target_link_options(${target} PRIVATE -static)
   endif()
+endfunction()
+
+# monoframe_windows_program(TARGET): a Windows program that starts at wmain,
+# its arguments in UTF-16, and needs no library beside it.
+function(monoframe_windows_program target)
+  target_link_options(${target} PRIVATE -municode -static)
 endfunction()

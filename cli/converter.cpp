@@ -1,13 +1,10 @@
 #include "converter.h"
 
+#include "file_system.h"
 #include "open_picture.h"
 #include "output_kind.h"
 #include "properties.h"
 #include "save_picture.h"
-#include "system_calls.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -90,15 +87,16 @@ bool IsStandardStream(const std::string& name)
 }
 
 // The system's words for an error, or ours where the refusal was ours.
-std::string SystemReason(const CFileException& error)
+std::string SystemReason(const FileError& error)
 {
-    switch (error.m_cause) {
-    case CFileException::sharingViolation:
+    switch (error.number) {
+    case EBUSY:
+    case EWOULDBLOCK:
         return "locked by another program";
-    case CFileException::notRegularFile:
+    case kNotRegularFile:
         return "not a regular file";
     default:
-        return error.m_lOsError != 0 ? std::strerror(error.m_lOsError) : "unknown error";
+        return error.number != 0 ? std::strerror(error.number) : "unknown error";
     }
 }
 
@@ -138,7 +136,7 @@ std::string FailureLine(const Failure& failure, std::string_view name, const Ton
     case Failure::Stage::Encoding:
         return Line(name, "cannot create file", "out of memory");
     case Failure::Stage::Creating:
-        if (failure.systemError && failure.systemError->m_cause == CFileException::alreadyExists)
+        if (failure.systemError && failure.systemError->number == EEXIST)
             return Line(name, kExistsUseForce);
         return Line(name, "cannot create file", reason);
     case Failure::Stage::Writing:
@@ -160,36 +158,23 @@ std::string_view OutputName(const std::string& file)
 
 LoadOutcome Load(const std::string& file, const ToneOptions& tone = {})
 {
-    if (IsStandardStream(file))
-        return LoadPictureFromDescriptor(STDIN_FILENO, std::string(kStandardInput), tone);
+    if (IsStandardStream(file)) {
+        CFile input(StandardStream::Input, std::string(kStandardInput));
+        return LoadPictureFrom(input, tone);
+    }
     return LoadPicture(file, tone);
 }
 
-// What is at the output's name, looked at once through the system-call seam:
-// whether anything has the name (a dangling link counts), whether it is or
-// names a folder, and which file it is.
-struct OutputStatus {
-    bool exists = false;
-    bool isFolder = false;
-    struct stat file {};  // of the file a link names; meaningful when it exists
-};
-
-OutputStatus StatusOf(const std::string& path)
+// Writes the picture straight to an open stream (standard output, a device,
+// a pipe), which is never a terminal; the line to report on failure.
+std::optional<std::string> WriteToStream(const CBitmap& picture, PictureFormat format, CFile& stream,
+                                         std::string_view name)
 {
-    SystemCalls& calls = CurrentSystemCalls();
-    OutputStatus status;
-    status.exists = calls.lstat(path.c_str(), &status.file) == 0;
-    if (status.exists && S_ISLNK(status.file.st_mode) && calls.stat(path.c_str(), &status.file) != 0)
-        return status;  // a dangling link
-    status.isFolder = status.exists && S_ISDIR(status.file.st_mode);
-    return status;
-}
-
-bool IsFile(const std::string& path, const struct stat& file)
-{
-    struct stat other {};
-    return CurrentSystemCalls().stat(path.c_str(), &other) == 0 && other.st_dev == file.st_dev &&
-           other.st_ino == file.st_ino;
+    if (stream.IsTerminal())
+        return Line(name, kNotToATerminal);
+    if (const auto failure = WritePictureTo(picture, stream, format))
+        return FailureLine(*failure, name);
+    return std::nullopt;
 }
 
 // Writes the picture where `output` says, refusing to replace a file unless
@@ -198,16 +183,21 @@ std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, co
                                 const std::string& output, bool force)
 {
     std::optional<Failure> failure;
-    if (IsStandardStream(output) && ::isatty(STDOUT_FILENO)) {
-        return Line(kStandardOutput, kNotToATerminal);
-    } else if (IsStandardStream(output)) {
-        failure = WritePictureToDescriptor(picture, STDOUT_FILENO, format, std::string(kStandardOutput));
-    } else if (const OutputStatus status = StatusOf(output);
-               status.exists && !IsStandardStream(input) && IsFile(input, status.file)) {
+    if (IsStandardStream(output)) {
+        CFile stream(StandardStream::Output, std::string(kStandardOutput));
+        return WriteToStream(picture, format, stream, kStandardOutput);
+    } else if (const FileKind kind = KindOf(output);
+               kind != FileKind::Missing && !IsStandardStream(input) && IsSameFile(input, output)) {
         return Line(output, "output is the file being converted; it is not replaced");
-    } else if (status.isFolder) {
+    } else if (kind == FileKind::Folder) {
         return Line(output, "cannot create file", std::strerror(EISDIR));
-    } else if (status.exists && !force) {
+    } else if (kind == FileKind::Stream) {
+        // A device or a pipe has no content to lose: no replace question.
+        CFile stream;
+        if (const auto error = stream.OpenForWriting(output))
+            return FailureLine(Failure{Failure::Stage::Creating, {}, *error}, output);
+        return WriteToStream(picture, format, stream, output);
+    } else if (kind != FileKind::Missing && !force) {
         return Line(output, kExistsUseForce);
     } else {
         // Without --force a file that appears meanwhile is kept as well.

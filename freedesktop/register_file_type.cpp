@@ -1,8 +1,7 @@
 #include "register_file_type.h"
 
 #include "desktop_files.h"
-#include "file.h"
-#include "system_calls.h"
+#include "file_system.h"
 #include "user_file.h"
 
 #include <cerrno>
@@ -10,28 +9,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
-
-std::optional<std::string> ProgramPath()
-{
-    std::string path(256, '\0');
-    for (;;) {
-        ssize_t length = CurrentSystemCalls().readlink("/proc/self/exe", path.data(), path.size());
-        if (length < 0)
-            return std::nullopt;
-        if (static_cast<std::size_t>(length) < path.size()) {
-            path.resize(static_cast<std::size_t>(length));
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 std::optional<std::string> HomeFolder()
 {
@@ -57,12 +40,6 @@ std::optional<std::string> BaseFolder(const char* variable, const char* underHom
     if (!home)
         return std::nullopt;
     return *home + '/' + underHome;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info {};
-    return !CFile::GetStatus(path, info);
 }
 
 // Runs a desktop tool quietly on one folder and waits for it.
@@ -128,7 +105,7 @@ bool RegisterFileTypeAt(const RegistrationPlaces& places)
     }
     WriteOutcome otaDefault = WriteOtaDefault(places.configHome + "/mimeapps.list");
     const std::string mimeFolder = places.dataHome + "/mime";
-    if (typeWritten || !Exists(mimeFolder + "/mime.cache"))
+    if (typeWritten || KindOf(mimeFolder + "/mime.cache") == FileKind::Missing)
         RunTool("update-mime-database", mimeFolder);
     if (entryWritten)
         RunTool("update-desktop-database", places.dataHome + "/applications");

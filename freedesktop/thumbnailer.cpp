@@ -1,17 +1,11 @@
 #include "thumbnailer.h"
 
-#include "file.h"
 #include "open_picture.h"
 #include "safe_replace.h"
-#include "system_calls.h"
 #include "thumbnail.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <utility>
 
 const std::string_view kThumbnailerHelp =
@@ -87,28 +81,23 @@ std::optional<std::string> DecodeEscapes(std::string_view text)
     return decoded;
 }
 
-// Why the core refused to open or save a file, in a few words.
+// Why the system refused a file, in a few words.
+std::string ReasonOf(const FileError& error)
+{
+    return error.number == kNotRegularFile ? "not a regular file" : std::strerror(error.number);
+}
+
+// Why the core refused to open a file, in a few words.
 std::string ReasonOf(const Failure& failure)
 {
     if (const std::string_view reader = DescribeReaderError(failure.readerError); !reader.empty())
         return std::string(reader);
     if (failure.stage == Failure::Stage::Size)
         return "larger than 255x255 pixels";
-    if (failure.systemError && failure.systemError->m_cause == CFileException::notRegularFile)
-        return "not a regular file";
-    if (failure.systemError && failure.systemError->m_lOsError != 0)
-        return std::strerror(failure.systemError->m_lOsError);
+    if (failure.systemError && failure.systemError->number != 0)
+        return ReasonOf(*failure.systemError);
     return failure.stage == Failure::Stage::Decoding ? "not a picture" : "cannot be written";
 }
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            CurrentSystemCalls().close(fd);
-    }
-};
 
 }  // namespace
 
@@ -172,46 +161,9 @@ ThumbnailOutcome MakeThumbnail(const ThumbnailRequest& request)
 
 std::optional<std::string> WriteThumbnail(const ThumbnailRequest& request, const std::vector<std::uint8_t>& png)
 {
-    SystemCalls& system = CurrentSystemCalls();
-    const char* output = request.output.c_str();
-    // A thumbnail is a cache file, made again when it is lost: a new one is
-    // written straight into place (and removed again when that fails), with no
-    // flush to the disk. A thumbnail service makes the output file itself
-    // (empty, as mkstemp makes it) and may read it back through its own
-    // descriptor: such a file is filled in place, and emptied again when that
-    // fails. Any other file is replaced whole, or left as it was.
-    Descriptor file;
-    bool created = false;
-    file.fd = system.open(output, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (file.fd < 0 && errno == ENOENT) {
-        file.fd = system.open(output, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        created = file.fd >= 0;
-    }
-    if (file.fd < 0)
-        return std::strerror(errno);
-    struct stat status {};
-    if (system.fstat(file.fd, &status) != 0)
-        return std::strerror(errno);
-    if (!S_ISREG(status.st_mode))
-        return "not a regular file";
-    if (!created && status.st_size != 0) {
-        if (const auto failure = ReplaceFileSafely(request.output, png, ReplaceMode::ReplaceExisting))
-            return ReasonOf(*failure);
-        return std::nullopt;
-    }
-    CFile written(file.fd, request.output);
-    if (const auto error = written.Write(png)) {
-        if (created)
-            system.unlink(output);
-        else
-            system.ftruncate(file.fd, 0);
-        return std::strerror(error->m_lOsError != 0 ? error->m_lOsError : EIO);
-    }
-    if (system.close(std::exchange(file.fd, -1)) != 0) {
-        const int error = errno;
-        if (created)
-            system.unlink(output);
-        return std::strerror(error);
-    }
+    // A thumbnail is a cache file, made again when it is lost; a thumbnail
+    // service makes the output file itself and may read it back.
+    if (const auto error = WriteCacheFile(request.output, png))
+        return ReasonOf(*error);
     return std::nullopt;
 }

@@ -1,33 +1,19 @@
 #include "user_file.h"
 
 #include "file.h"
+#include "file_system.h"
 #include "path.h"
 #include "safe_replace.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <sys/stat.h>
 
 namespace {
-
-bool MakeFolders(const std::string& folder)
-{
-    struct stat info {};
-    if (const auto error = CFile::GetStatus(folder, info); !error)
-        return S_ISDIR(info.st_mode);
-    else if (error->m_lOsError != ENOENT)
-        return false;
-    std::string parent = FolderOf(folder);
-    if (parent != folder && !MakeFolders(parent))
-        return false;
-    const auto error = CFile::MakeFolder(folder, 0700);
-    return !error || error->m_lOsError == EEXIST;
-}
 
 // The content replaces the target only once it is whole on the disk.
 bool SafeSave(const std::string& target, std::string_view content)
 {
-    return MakeFolders(FolderOf(target)) &&
+    return !MakeFolders(FolderOf(target)) &&
            !ReplaceFileSafely(target, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()},
                               ReplaceMode::ReplaceExisting);
 }
@@ -37,8 +23,8 @@ bool SafeSave(const std::string& target, std::string_view content)
 ReadOutcome ReadWholeFile(const std::string& path)
 {
     CFile file;
-    if (std::optional<CFileException> error = file.OpenForReading(path))
-        return {error->m_lOsError == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed, {}};
+    if (const std::optional<FileError> error = file.OpenForReading(path))
+        return {error->number == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed, {}};
     ReadOutcome outcome{ReadOutcome::Read, {}};
     std::uint8_t buffer[8192];
     for (;;) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Files of the user's desktop configuration, written through the picture
-// core's file layer without ever leaving a half-written one behind.
+// Files of the user's desktop configuration, written through the file layer
+// without ever leaving a half-written one behind.
 
 enum class WriteOutcome { Unchanged, Written, Failed };
 

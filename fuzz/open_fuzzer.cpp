@@ -1,6 +1,7 @@
 #include "fuzz_check.h"
 #include "open_picture.h"
 #include "open_road.h"
+#include "posix/native_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fcntl(ends[1], F_SETPIPE_SZ, kPipeCapacity) >= kPipeCapacity);
     FUZZ_CHECK(write(ends[1], data, size) == static_cast<ssize_t>(size));
     close(ends[1]);
-    const LoadOutcome outcome = LoadPictureFromDescriptor(ends[0], "input");
-    close(ends[0]);
+    CFile input = NativeFile::Owning(ends[0], "input");
+    const LoadOutcome outcome = LoadPictureFrom(input);
 
     const LoadOutcome expected = ExpectedOpenOutcome({data, size});
     FUZZ_CHECK(outcome.failure == expected.failure);

@@ -33,7 +33,7 @@ struct Failure {
 
     Stage stage;
     ReaderError readerError;
-    std::optional<CFileException> systemError;
+    std::optional<FileError> systemError;
 
     friend bool operator==(const Failure&, const Failure&) = default;
 };

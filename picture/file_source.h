@@ -14,10 +14,10 @@ public:
 
     std::size_t Read(std::span<std::uint8_t> into) override;
 
-    const std::optional<CFileException>& Error() const { return m_error; }
+    const std::optional<FileError>& Error() const { return m_error; }
 
 private:
     CFile& m_file;
     std::span<const std::uint8_t> m_readAhead;
-    std::optional<CFileException> m_error;
+    std::optional<FileError> m_error;
 };

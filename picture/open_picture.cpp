@@ -1,7 +1,6 @@
 #include "open_picture.h"
 
 #include "bmp_reader.h"
-#include "file.h"
 #include "file_source.h"
 #include "netpbm_reader.h"
 #include "ota.h"
@@ -19,7 +18,7 @@ namespace {
 struct FileBytes {
     std::vector<std::uint8_t> data;
     bool ended = false;
-    std::optional<CFileException> error;
+    std::optional<FileError> error;
 };
 
 // Reads on until `bytes` holds `limit` bytes or the file ends, growing the
@@ -37,14 +36,14 @@ void ReadUpTo(CFile& file, FileBytes& bytes, std::size_t limit)
     }
 }
 
-LoadOutcome Failed(Failure::Stage stage, ReaderError readerError, std::optional<CFileException> systemError = {})
+LoadOutcome Failed(Failure::Stage stage, ReaderError readerError, std::optional<FileError> systemError = {})
 {
     LoadOutcome outcome;
     outcome.failure = Failure{stage, readerError, std::move(systemError)};
     return outcome;
 }
 
-LoadOutcome SystemFailed(std::optional<CFileException> error)
+LoadOutcome SystemFailed(std::optional<FileError> error)
 {
     return Failed(Failure::Stage::Reading, {}, std::move(error));
 }
@@ -181,15 +180,14 @@ std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> first
 LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options)
 {
     if (IsPathTooLong(path))
-        return Failed(Failure::Stage::Opening, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path)));
+        return Failed(Failure::Stage::Opening, {}, FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG});
     CFile file;
     if (auto error = file.OpenForReading(path))
         return Failed(Failure::Stage::Opening, {}, std::move(error));
     return ReadPicture(file, options);
 }
 
-LoadOutcome LoadPictureFromDescriptor(int fd, const std::string& name, const ToneOptions& options)
+LoadOutcome LoadPictureFrom(CFile& file, const ToneOptions& options)
 {
-    CFile file(fd, name);
     return ReadPicture(file, options);
 }

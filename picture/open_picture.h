@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "failure.h"
+#include "file.h"
 #include "picture_format.h"
 #include "tone_road.h"
 
@@ -33,6 +34,5 @@ std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> first
 // large source to be fitted is never held whole.
 LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options = {});
 
-// The same from an open descriptor such as standard input; `name` stands for
-// the file in errors.
-LoadOutcome LoadPictureFromDescriptor(int fd, const std::string& name, const ToneOptions& options = {});
+// The same from a file open for reading, such as standard input.
+LoadOutcome LoadPictureFrom(CFile& file, const ToneOptions& options = {});

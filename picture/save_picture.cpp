@@ -1,7 +1,6 @@
 #include "save_picture.h"
 
 #include "bmp_writer.h"
-#include "file.h"
 #include "ota.h"
 #include "path.h"
 #include "pbm_writer.h"
@@ -49,6 +48,13 @@ Failure EncodingFailed()
     return {Failure::Stage::Encoding, {}, std::nullopt};
 }
 
+// A file that could not be opened or made was not written at all.
+Failure SaveFailed(FileError error)
+{
+    const bool nothingWritten = error.operation == FileOperation::Opening || error.operation == FileOperation::Creating;
+    return {nothingWritten ? Failure::Stage::Creating : Failure::Stage::Writing, {}, std::move(error)};
+}
+
 }  // namespace
 
 std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format,
@@ -58,18 +64,21 @@ std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& pa
     if (!bytes)
         return EncodingFailed();
     if (IsPathTooLong(path))
-        return Failure{Failure::Stage::Creating, {}, CFileException(CFileException::badPath, ENAMETOOLONG, FullPath(path))};
-    return ReplaceFileSafely(path, *bytes, mode);
+        return SaveFailed({FileOperation::Opening, FullPath(path), ENAMETOOLONG});
+    if (auto error = ReplaceFileSafely(path, *bytes, mode))
+        return SaveFailed(std::move(*error));
+    return std::nullopt;
 }
 
-std::optional<Failure> WritePictureToDescriptor(const CBitmap& picture, int fd, PictureFormat format,
-                                                const std::string& name)
+std::optional<Failure> WritePictureTo(const CBitmap& picture, CFile& file, PictureFormat format)
 {
     const auto bytes = FileBytesOf(picture, format);
     if (!bytes)
         return EncodingFailed();
-    CFile file(fd, name);
-    if (auto error = file.Write(*bytes))
+    auto error = file.Write(*bytes);
+    if (!error)
+        error = file.Close();
+    if (error)
         return Failure{Failure::Stage::Writing, {}, std::move(error)};
     return std::nullopt;
 }

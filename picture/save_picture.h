@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "failure.h"
+#include "file.h"
 #include "picture_format.h"
 #include "safe_replace.h"
 
@@ -17,11 +18,11 @@ std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat
 // Saves the picture at `path` (an Encoding failure for a kind that is not
 // written) without ever losing an existing file there: the new file is
 // written beside it and renamed over it only once complete. An existing file
-// is replaced only in ReplaceExisting mode.
+// is replaced only in ReplaceExisting mode. A failure is Creating when nothing
+// was written, Writing when the new file could not be written or put in place.
 std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format,
                                    ReplaceMode mode);
 
-// Writes the picture's file to an open descriptor such as standard output;
-// `name` stands for the file in errors.
-std::optional<Failure> WritePictureToDescriptor(const CBitmap& picture, int fd, PictureFormat format,
-                                                const std::string& name);
+// Writes the picture's file to a file open for writing, such as standard
+// output or a device, and closes it.
+std::optional<Failure> WritePictureTo(const CBitmap& picture, CFile& file, PictureFormat format);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <set>
 
 namespace {
 
@@ -17,14 +16,14 @@ Failure At(Failure::Stage stage, ReaderError reader = {})
     return {stage, reader, std::nullopt};
 }
 
-Failure At(Failure::Stage stage, const CFileException& system)
+Failure At(Failure::Stage stage, const FileError& system)
 {
     return {stage, {}, system};
 }
 
-CFileException System(int error)
+FileError System(int error)
 {
-    return CFileException::FromOsError(error, kFullPath);
+    return {FileOperation::Reading, kFullPath, error};
 }
 
 TEST(FailureBox, EachFailureHasItsTextAndStyle)
@@ -35,7 +34,7 @@ TEST(FailureBox, EachFailureHasItsTextAndStyle)
         FailureBox box;
     } table[] = {
         {At(Stage::Opening, System(ENOENT)), {"Cannot open file pics/logo.ota.", BoxStyle::Plain}},
-        {At(Stage::Opening, CFileException(CFileException::notRegularFile, 0, kFullPath)),
+        {At(Stage::Opening, System(kNotRegularFile)),
          {"Cannot open file pics/logo.ota.", BoxStyle::Plain}},
         {At(Stage::Reading, System(EIO)),
          {"A hardware error occurred while accessing /home/user/pics/logo.ota.", BoxStyle::Error}},
@@ -59,16 +58,43 @@ TEST(FailureBox, EachFailureHasItsTextAndStyle)
         EXPECT_EQ(FailureBoxFor(row.failure, kPath), row.box) << row.box.text;
 }
 
-TEST(FileErrorText, EachCauseHasItsOwnWordsNamingTheFile)
+TEST(FileErrorText, EachErrorNumberHasTheWordsOfItsCauseNamingTheFile)
 {
-    std::set<std::string> texts;
-    for (int cause = CFileException::generic; cause <= CFileException::notRegularFile; ++cause) {
-        const std::string text = FileErrorText(CFileException(static_cast<CFileException::Cause>(cause), 0, "/the/file"));
-        EXPECT_NE(text.find("/the/file"), std::string::npos) << text;
-        EXPECT_EQ(text.find("%s"), std::string::npos) << text;
-        texts.insert(text);
-    }
-    EXPECT_EQ(texts.size(), static_cast<std::size_t>(CFileException::notRegularFile) + 1);
+    const struct {
+        int number;
+        const char* text;
+    } table[] = {
+        {EXDEV, "An unexpected error occurred while accessing /the/file."},
+        {EINVAL, "An unexpected error occurred while accessing /the/file."},
+        {0, "An unexpected error occurred while accessing /the/file."},
+        {ENOENT, "/the/file was not found."},
+        {ENOTDIR, "The path /the/file is not valid."},
+        {ENAMETOOLONG, "The path /the/file is not valid."},
+        {ELOOP, "The path /the/file is not valid."},
+        {EMFILE, "Too many files are open to open /the/file."},
+        {ENFILE, "Too many files are open to open /the/file."},
+        {EACCES, "Access to /the/file was denied."},
+        {EPERM, "Access to /the/file was denied."},
+        {EROFS, "Access to /the/file was denied."},
+        {EISDIR, "Access to /the/file was denied."},
+        {ETXTBSY, "Access to /the/file was denied."},
+        {EBADF, "An invalid file handle was used for /the/file."},
+        {EMLINK, "The folder of /the/file has no room for another entry."},
+        {ESPIPE, "The position in /the/file cannot be set."},
+        {EOVERFLOW, "The position in /the/file cannot be set."},
+        {EIO, "A hardware error occurred while accessing /the/file."},
+        {EBUSY, "/the/file is in use by another program."},
+        {EWOULDBLOCK, "/the/file is in use by another program."},
+        {ENOLCK, "A locked part of /the/file could not be accessed."},
+        {EDEADLK, "A locked part of /the/file could not be accessed."},
+        {ENOSPC, "Disk full while accessing /the/file."},
+        {EDQUOT, "Disk full while accessing /the/file."},
+        {EFBIG, "Disk full while accessing /the/file."},
+        {EEXIST, "/the/file already exists."},
+        {kNotRegularFile, "/the/file is not a regular file."},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(FileErrorText({FileOperation::Writing, "/the/file", row.number}), row.text) << row.number;
 }
 
 }  // namespace

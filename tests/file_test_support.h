@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bitmap.h"
-#include "system_calls.h"
+#include "posix/system_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -185,10 +185,10 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
                 torn += outcome.picture != firstPicture && outcome.picture != secondPicture;
                 ++opened;
             } else if (outcome.failure->systemError &&
-                       outcome.failure->systemError->m_cause == CFileException::sharingViolation) {
+                       outcome.failure->systemError->number == EWOULDBLOCK) {
                 ++heldBySave;
             } else {
-                torn += outcome.failure->systemError->m_cause != CFileException::fileNotFound;
+                torn += outcome.failure->systemError->number != ENOENT;
             }
         }
     });

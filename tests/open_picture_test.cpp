@@ -1,13 +1,13 @@
 #include "bmp_reader.h"
 #include "bmp_writer.h"
-#include "file.h"
 #include "path.h"
+#include "posix/native_file.h"
 #include "file_test_support.h"
 #include "open_picture.h"
 #include "ota.h"
 #include "pbm_writer.h"
 #include "png_writer.h"
-#include "system_calls.h"
+#include "posix/system_calls.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +61,12 @@ OpenCase Refused(const char* name, const char* fileName, Bytes contents, ReaderE
     return {name, fileName, std::move(contents), std::nullopt, PictureFormat::Ota, Failure{stage, reason, std::nullopt}};
 }
 
-// A failure of the file itself, before any byte was decoded.
-Failure FileFailure(Failure::Stage stage, CFileException::Cause cause, int error, const std::string& path)
+// A failure of the file itself, before any byte was decoded: opening it, or
+// reading it.
+Failure FileFailure(Failure::Stage stage, int error, const std::string& path)
 {
-    return {stage, {}, CFileException(cause, error, FullPath(path))};
+    const FileOperation operation = stage == Failure::Stage::Opening ? FileOperation::Opening : FileOperation::Reading;
+    return {stage, {}, FileError{operation, FullPath(path), error}};
 }
 
 class OpenFiles : public testing::TestWithParam<OpenCase> {};
@@ -156,16 +158,15 @@ TEST(OpenFile, RefusesWhatCannotBeOpened)
     std::filesystem::create_directory(folder / "folder.ota");
     const struct {
         std::string path;
-        CFileException::Cause cause;
         int error;
     } cases[] = {
-        {folder / "missing.ota", CFileException::fileNotFound, ENOENT},
-        {folder / "folder.ota", CFileException::accessDenied, EISDIR},
-        {file + "/inside.ota", CFileException::badPath, ENOTDIR},
-        {std::string(), CFileException::fileNotFound, ENOENT},
+        {folder / "missing.ota", ENOENT},
+        {folder / "folder.ota", EISDIR},
+        {file + "/inside.ota", ENOTDIR},
+        {std::string(), ENOENT},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LoadPicture(c.path).failure, FileFailure(Failure::Stage::Opening, c.cause, c.error, c.path)) << c.path;
+        EXPECT_EQ(LoadPicture(c.path).failure, FileFailure(Failure::Stage::Opening, c.error, c.path)) << c.path;
 }
 
 TEST(OpenFile, SharesAFileWithOtherReadersButRefusesOneThatASaveHolds)
@@ -181,7 +182,7 @@ TEST(OpenFile, SharesAFileWithOtherReadersButRefusesOneThatASaveHolds)
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
 
     EXPECT_EQ(LoadPicture(path).failure,
-              FileFailure(Failure::Stage::Opening, CFileException::sharingViolation, EWOULDBLOCK, path));
+              FileFailure(Failure::Stage::Opening, EWOULDBLOCK, path));
 
     close(holder);
     EXPECT_TRUE(LoadPicture(path).Succeeded());
@@ -213,14 +214,14 @@ TEST(OpenFile, RefusesPathsThatDoNotFitTheSystemsLimitAlsoInFullForm)
             EXPECT_EQ(outcome.picture, kPicture);
         } else {
             // The system would open the relative one: the rule is ours.
-            EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Opening, CFileException::badPath, ENAMETOOLONG, path));
+            EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Opening, ENAMETOOLONG, path));
         }
     }
     // A name part longer than a file name can be gets the system's own error.
     ScratchFolder folder;
     const std::string longName = folder / std::string(NAME_MAX + 1, 'n');
     EXPECT_EQ(LoadPicture(longName).failure,
-              FileFailure(Failure::Stage::Opening, CFileException::badPath, ENAMETOOLONG, longName));
+              FileFailure(Failure::Stage::Opening, ENAMETOOLONG, longName));
 }
 
 TEST(OpenFile, RefusesWhatIsNoRegularFileWithoutWaiting)
@@ -238,8 +239,7 @@ TEST(OpenFile, RefusesWhatIsNoRegularFileWithoutWaiting)
     for (const std::string& path : {fifo, socketPath, std::string("/dev/zero"), std::string("/dev/null")}) {
         const std::size_t descriptorsBefore = OpenDescriptorCount();
         const LoadOutcome outcome = LoadPicture(path);
-        const int error = path == socketPath ? ENXIO : 0;  // a socket cannot be opened at all
-        EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Opening, CFileException::notRegularFile, error, path))
+        EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Opening, kNotRegularFile, path))
             << path;
         EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
     }
@@ -259,7 +259,7 @@ SystemCalls FailingReads(int readsBeforeFailing, int error)
     return calls;
 }
 
-TEST(OpenFile, ReportsAReadErrorWithTheCauseAndTheFullPath)
+TEST(OpenFile, ReportsAReadErrorWithTheSystemsErrorAndTheFullPath)
 {
     ScratchFolder folder;
     const std::string ota = folder.Write("logo.ota", EncodeOta(kPicture));
@@ -269,14 +269,10 @@ TEST(OpenFile, ReportsAReadErrorWithTheCauseAndTheFullPath)
         std::string path;
         int readsBeforeFailing;
         int error;
-        CFileException::Cause cause;
         std::string fullPath;
     };
-    for (const Case& c : {Case{ota, 0, EIO, CFileException::hardIO, ota},
-                          Case{"./logo.ota", 1, EIO, CFileException::hardIO, ota},
-                          Case{"logo.ota", 2, EIO, CFileException::hardIO, ota},
-                          Case{"logo.bmp", 1, ENOSPC, CFileException::diskFull, bmp},
-                          Case{bmp, 1, EINVAL, CFileException::generic, bmp}}) {
+    for (const Case& c : {Case{ota, 0, EIO, ota}, Case{"./logo.ota", 1, EIO, ota}, Case{"logo.ota", 2, EIO, ota},
+                          Case{"logo.bmp", 1, ENOSPC, bmp}, Case{bmp, 1, EINVAL, bmp}}) {
         const std::size_t descriptorsBefore = OpenDescriptorCount();
         LoadOutcome outcome;
         {
@@ -284,7 +280,7 @@ TEST(OpenFile, ReportsAReadErrorWithTheCauseAndTheFullPath)
             outcome = LoadPicture(c.path);
         }
         EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
-        EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Reading, c.cause, c.error, c.fullPath)) << c.path;
+        EXPECT_EQ(outcome.failure, FileFailure(Failure::Stage::Reading, c.error, c.fullPath)) << c.path;
         EXPECT_FALSE(outcome.picture.HasPicture());
     }
 }
@@ -339,6 +335,13 @@ private:
 };
 
 // A pipe fed by a child process that writes `head` and then ones for ever.
+// Loads from a descriptor that stays the caller's.
+LoadOutcome LoadFrom(int fd, const std::string& name = "-")
+{
+    CFile file = NativeFile::Borrowing(fd, name);
+    return LoadPictureFrom(file);
+}
+
 class EndlessPipe {
 public:
     explicit EndlessPipe(const Bytes& head)
@@ -375,7 +378,7 @@ TEST(OpenFile, ReadsNoMoreThanThePictureCanNeed)
     {
         EndlessPipe input({0, 255, 255, 1});
         ReadCounter counter;
-        const LoadOutcome outcome = LoadPictureFromDescriptor(input.ReadEnd(), "-");
+        const LoadOutcome outcome = LoadFrom(input.ReadEnd());
         ASSERT_TRUE(outcome.Succeeded());
         EXPECT_EQ(outcome.picture.Width(), 255);
         EXPECT_EQ(counter.Total(), kMaxOtaFileSize);
@@ -383,20 +386,20 @@ TEST(OpenFile, ReadsNoMoreThanThePictureCanNeed)
     {
         EndlessPipe input({0, 3, 2, 1});
         ReadCounter counter;
-        EXPECT_TRUE(LoadPictureFromDescriptor(input.ReadEnd(), "-").Succeeded());
+        EXPECT_TRUE(LoadFrom(input.ReadEnd()).Succeeded());
         EXPECT_EQ(counter.Total(), OtaSize(3, 2));
     }
     {
         EndlessPipe input({'B', 'M'});
         ReadCounter counter;
-        LoadPictureFromDescriptor(input.ReadEnd(), "-");
+        LoadFrom(input.ReadEnd());
         EXPECT_EQ(counter.Total(), kMaxBmpFileSize);
     }
     {
         // An endless input whose width byte is 0: the header is all that is read.
         EndlessPipe input({0, 0});
         ReadCounter counter;
-        const LoadOutcome outcome = LoadPictureFromDescriptor(input.ReadEnd(), "-");
+        const LoadOutcome outcome = LoadFrom(input.ReadEnd());
         EXPECT_EQ(outcome.failure, (Failure{Failure::Stage::Decoding, OtaError::ZeroSize, std::nullopt}));
         EXPECT_EQ(counter.Total(), kOtaHeaderSize);
     }
@@ -414,7 +417,7 @@ TEST(OpenDescriptor, DetectsTheKindAndNamesTheInputInErrors)
                           Case{EncodePng(kPicture), PictureFormat::Png, {}},
                           Case{{0, 0, 1, 1}, std::nullopt, OtaError::ZeroSize}, Case{{}, std::nullopt, {}}}) {
         const int fd = open(folder.Write("input", c.contents).c_str(), O_RDONLY);
-        const LoadOutcome outcome = LoadPictureFromDescriptor(fd, "standard input");
+        const LoadOutcome outcome = LoadFrom(fd, "standard input");
         // The descriptor belongs to the caller and stays open.
         EXPECT_EQ(fcntl(fd, F_GETFD), 0);
         close(fd);
@@ -427,29 +430,9 @@ TEST(OpenDescriptor, DetectsTheKindAndNamesTheInputInErrors)
         }
     }
     ScopedSystemCalls failing(FailingReads(0, EIO));
-    const LoadOutcome outcome = LoadPictureFromDescriptor(0, "standard input");
-    EXPECT_EQ(outcome.failure,
-              (Failure{Failure::Stage::Reading, {}, CFileException(CFileException::hardIO, EIO, "standard input")}));
-}
-
-TEST(FileException, MapsTheSystemErrorToItsCause)
-{
-    struct Case {
-        int osError;
-        CFileException::Cause cause;
-    };
-    for (const Case c : {Case{EIO, CFileException::hardIO}, Case{ENOSPC, CFileException::diskFull},
-                         Case{EDQUOT, CFileException::diskFull}, Case{EFBIG, CFileException::diskFull},
-                         Case{ENOENT, CFileException::fileNotFound}, Case{ENOTDIR, CFileException::badPath},
-                         Case{EACCES, CFileException::accessDenied}, Case{EROFS, CFileException::accessDenied},
-                         Case{EMFILE, CFileException::tooManyOpenFiles}, Case{EBADF, CFileException::invalidFile},
-                         Case{ESPIPE, CFileException::badSeek}, Case{ENOLCK, CFileException::lockViolation},
-                         Case{EWOULDBLOCK, CFileException::sharingViolation},
-                         Case{EEXIST, CFileException::alreadyExists}, Case{EXDEV, CFileException::generic}}) {
-        const CFileException error = CFileException::FromOsError(c.osError, "/the/file");
-        EXPECT_EQ(error.m_cause, c.cause) << c.osError;
-        EXPECT_EQ(error.m_lOsError, c.osError);
-    }
+    CFile standardInput(StandardStream::Input, "standard input");
+    const LoadOutcome outcome = LoadPictureFrom(standardInput);
+    EXPECT_EQ(outcome.failure, (Failure{Failure::Stage::Reading, {}, FileError{FileOperation::Reading, "standard input", EIO}}));
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 // system. After every fault the old file is byte for byte as before (unless
 // the new one had already replaced it whole), no temporary file or descriptor
 // remains, and the outcome carries the system's error for the fault.
-#include "file.h"
 #include "file_test_support.h"
 #include "ota.h"
 #include "bmp_writer.h"
 #include "sample_files.h"
 #include "save_picture.h"
-#include "system_calls.h"
+#include "posix/system_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -193,8 +192,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
                     EXPECT_EQ(ReadAll(target), c.replacesAFile ? oldBytes : Bytes()) << "creating touched nothing";
                 }
                 ASSERT_TRUE(failure->systemError);
-                EXPECT_EQ(failure->systemError->m_lOsError, error) << "the system's own error is told";
-                EXPECT_EQ(failure->systemError->m_cause, CFileException::OsErrorToCause(error));
+                EXPECT_EQ(failure->systemError->number, error) << "the system's own error is told";
             }
             if (error == 0 || steps[step] == "fchown") {
                 EXPECT_EQ(failure, std::nullopt) << "a short write or a failed change of owner is no failure";
@@ -256,7 +254,7 @@ TEST_F(FullFileSystem, ASaveThatDoesNotFitKeepsTheOldFile)
             const Bytes newBytes = PictureFileBytes(large, format);
             const std::optional<Failure> failure = SavePicture(large, target, format, ReplaceMode::ReplaceExisting);
             if (failure) {
-                EXPECT_EQ(*failure, (Failure{Failure::Stage::Writing, {}, CFileException::FromOsError(ENOSPC, target)}));
+                EXPECT_EQ(*failure, (Failure{Failure::Stage::Writing, {}, FileError{FileOperation::Writing, target, ENOSPC}}));
                 EXPECT_EQ(ReadAll(target), oldBytes);
                 ++refused;
             } else {

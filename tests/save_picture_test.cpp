@@ -1,8 +1,9 @@
 #include "file_test_support.h"
 #include "ota.h"
 #include "path.h"
+#include "posix/native_file.h"
 #include "save_picture.h"
-#include "system_calls.h"
+#include "posix/system_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,9 @@ struct stat StatusOf(const std::string& path)
     return status;
 }
 
-Failure Failed(Failure::Stage stage, CFileException::Cause cause, int error, const std::string& fullPath)
+Failure Failed(Failure::Stage stage, FileOperation operation, int error, const std::string& fullPath)
 {
-    return {stage, {}, CFileException(cause, error, fullPath)};
+    return {stage, {}, FileError{operation, fullPath, error}};
 }
 
 constexpr PictureFormat kOta = PictureFormat::Ota;
@@ -148,32 +149,32 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
 
     const struct {
         std::string path;
-        CFileException::Cause cause;
+        FileOperation operation;
         int error;
     } cases[] = {
-        {folder / "missing/new.ota", CFileException::fileNotFound, ENOENT},
-        {old + "/new.ota", CFileException::badPath, ENOTDIR},
-        {folder / "folder.ota", CFileException::accessDenied, EISDIR},
-        {folder / "folder.ota/", CFileException::badPath, EISDIR},
-        {folder / "new.ota/", CFileException::badPath, EISDIR},
-        {std::string(), CFileException::badPath, ENOENT},
-        {tooLong, CFileException::badPath, ENAMETOOLONG},
-        {folder / std::string(NAME_MAX + 1, 'n'), CFileException::badPath, ENAMETOOLONG},
+        {folder / "missing/new.ota", FileOperation::Creating, ENOENT},
+        {old + "/new.ota", FileOperation::Opening, ENOTDIR},
+        {folder / "folder.ota", FileOperation::Opening, EISDIR},
+        {folder / "folder.ota/", FileOperation::Opening, EISDIR},
+        {folder / "new.ota/", FileOperation::Opening, EISDIR},
+        {std::string(), FileOperation::Opening, ENOENT},
+        {tooLong, FileOperation::Opening, ENAMETOOLONG},
+        {folder / std::string(NAME_MAX + 1, 'n'), FileOperation::Opening, ENAMETOOLONG},
     };
     for (const auto& c : cases) {
         const auto failure = SavePicture(kPicture, c.path, kOta, kReplace);
         ASSERT_TRUE(failure) << c.path;
         EXPECT_EQ(failure->stage, Failure::Stage::Creating) << c.path;
         ASSERT_TRUE(failure->systemError) << c.path;
-        EXPECT_EQ(failure->systemError->m_cause, c.cause) << c.path;
-        EXPECT_EQ(failure->systemError->m_lOsError, c.error) << c.path;
+        EXPECT_EQ(failure->systemError->operation, c.operation) << c.path;
+        EXPECT_EQ(failure->systemError->number, c.error) << c.path;
     }
     // A file that another save holds, or that someone reads, is not replaced.
     for (const int lock : {LOCK_EX, LOCK_SH}) {
         const int holder = open(old.c_str(), O_RDONLY);
         ASSERT_EQ(flock(holder, lock | LOCK_NB), 0);
         EXPECT_EQ(SavePicture(kPicture, old, kOta, kReplace),
-                  Failed(Failure::Stage::Creating, CFileException::sharingViolation, EWOULDBLOCK, old));
+                  Failed(Failure::Stage::Creating, FileOperation::Opening, EWOULDBLOCK, old));
         close(holder);
     }
 
@@ -189,7 +190,7 @@ struct Fault {
     std::function<void(SystemCalls&, int error)> inject;
     int error;
     Failure::Stage stage;
-    CFileException::Cause cause;
+    FileOperation operation;
 };
 
 void PrintTo(const Fault& fault, std::ostream* out)
@@ -211,11 +212,11 @@ void FailNth(Call& call, int nth, int error)
 
 const Fault kFaults[] = {
     {"CreatingTheNewFile", [](SystemCalls& c, int e) { FailNth(c.open, 1, e); }, EACCES,
-     Failure::Stage::Creating, CFileException::accessDenied},
+     Failure::Stage::Creating, FileOperation::Creating},
     {"SettingTheMode", [](SystemCalls& c, int e) { FailNth(c.fchmod, 0, e); }, EPERM,
-     Failure::Stage::Creating, CFileException::accessDenied},
+     Failure::Stage::Creating, FileOperation::Creating},
     {"FirstWrite", [](SystemCalls& c, int e) { FailNth(c.write, 0, e); }, ENOSPC, Failure::Stage::Writing,
-     CFileException::diskFull},
+     FileOperation::Writing},
     {"WriteMidway",
      [](SystemCalls& c, int e) {
          c.write = [real = c.write, e, calls = 0](int fd, const void* bytes, std::size_t count) mutable -> ssize_t {
@@ -225,12 +226,12 @@ const Fault kFaults[] = {
              return -1;
          };
      },
-     EIO, Failure::Stage::Writing, CFileException::hardIO},
+     EIO, Failure::Stage::Writing, FileOperation::Writing},
     {"WriteStoresNothing",
      [](SystemCalls& c, int) { c.write = [](int, const void*, std::size_t) -> ssize_t { return 0; }; }, ENOSPC,
-     Failure::Stage::Writing, CFileException::diskFull},
+     Failure::Stage::Writing, FileOperation::Writing},
     {"Flush", [](SystemCalls& c, int e) { FailNth(c.fsync, 0, e); }, EIO, Failure::Stage::Writing,
-     CFileException::hardIO},
+     FileOperation::Writing},
     {"Close",
      [](SystemCalls& c, int e) {
          c.close = [real = c.close, e, calls = 0](int fd) mutable {
@@ -241,9 +242,9 @@ const Fault kFaults[] = {
              return -1;
          };
      },
-     EDQUOT, Failure::Stage::Writing, CFileException::diskFull},
+     EDQUOT, Failure::Stage::Writing, FileOperation::Closing},
     {"Rename", [](SystemCalls& c, int e) { FailNth(c.rename, 0, e); }, EXDEV, Failure::Stage::Writing,
-     CFileException::generic},
+     FileOperation::Renaming},
 };
 
 class SaveFaults : public testing::TestWithParam<Fault> {};
@@ -267,8 +268,8 @@ TEST_P(SaveFaults, LeaveTheOldFileByteForByteAndNoNewFile)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->stage, fault.stage);
     ASSERT_TRUE(failure->systemError);
-    EXPECT_EQ(failure->systemError->m_cause, fault.cause);
-    EXPECT_EQ(failure->systemError->m_lOsError, fault.error);
+    EXPECT_EQ(failure->systemError->operation, fault.operation);
+    EXPECT_EQ(failure->systemError->number, fault.error);
     EXPECT_EQ(ReadAll(old), kOldFile);
     EXPECT_EQ(StatusOf(old).st_mode & 07777, 0640u);
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.bmp"});
@@ -318,7 +319,7 @@ TEST(SaveFile, WithoutReplacingKeepsAFileThatExistsOrAppearsBeforeTheRename)
     ScratchFolder folder;
     const std::string target = folder / "new.ota";
     const Bytes intruder{'i', 'n', 't', 'r', 'u', 'd', 'e', 'r'};
-    const Failure exists = Failed(Failure::Stage::Creating, CFileException::alreadyExists, EEXIST, target);
+    const Failure exists = Failed(Failure::Stage::Creating, FileOperation::Creating, EEXIST, target);
 
     folder.Write("new.ota", kOldFile);
     EXPECT_EQ(SavePicture(kPicture, target, kOta, kKeep), exists);
@@ -376,7 +377,7 @@ TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
         ScopedSystemCalls faulty(calls);
         failure = SavePicture(kPicture, old, kOta, kReplace);
     }
-    EXPECT_EQ(failure, Failed(Failure::Stage::Writing, CFileException::hardIO, EIO, folder.Path()));
+    EXPECT_EQ(failure, Failed(Failure::Stage::Writing, FileOperation::Writing, EIO, folder.Path()));
     EXPECT_EQ(ReadAll(old), PictureFileBytes(kPicture, kOta));
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
 }
@@ -417,7 +418,7 @@ TEST(SaveFile, OnAFullDiskReportsItAndKeepsTheOldFile)
 
     const auto failure = SavePicture(PatternPicture(255, 255), old, kBmp, kReplace);
 
-    EXPECT_EQ(failure, Failed(Failure::Stage::Writing, CFileException::diskFull, ENOSPC, old));
+    EXPECT_EQ(failure, Failed(Failure::Stage::Writing, FileOperation::Writing, ENOSPC, old));
     EXPECT_EQ(ReadAll(old), (Bytes{'o', 'l', 'd'}));
     std::set<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(disk))
@@ -426,11 +427,18 @@ TEST(SaveFile, OnAFullDiskReportsItAndKeepsTheOldFile)
     EXPECT_EQ(umount(disk.c_str()), 0);
 }
 
-TEST(WriteToDescriptor, WritesTheBytesAndNamesTheOutputInErrors)
+// Writes to a descriptor that stays the caller's.
+std::optional<Failure> WriteTo(const CBitmap& picture, int fd, PictureFormat format)
+{
+    CFile file = NativeFile::Borrowing(fd, "standard output");
+    return WritePictureTo(picture, file, format);
+}
+
+TEST(WriteToAnOpenFile, WritesTheBytesAndNamesTheOutputInErrors)
 {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    ASSERT_EQ(WritePictureToDescriptor(kPicture, ends[1], kOta, "standard output"), std::nullopt);
+    ASSERT_EQ(WriteTo(kPicture, ends[1], kOta), std::nullopt);
     close(ends[1]);
     Bytes received(OtaSize(kPicture.Width(), kPicture.Height()) + 1);
     EXPECT_EQ(read(ends[0], received.data(), received.size()), static_cast<ssize_t>(received.size() - 1));
@@ -440,10 +448,9 @@ TEST(WriteToDescriptor, WritesTheBytesAndNamesTheOutputInErrors)
 
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    EXPECT_EQ(WritePictureToDescriptor(kPicture, full, kBmp, "standard output"),
-              Failed(Failure::Stage::Writing, CFileException::diskFull, ENOSPC, "standard output"));
+    EXPECT_EQ(WriteTo(kPicture, full, kBmp), Failed(Failure::Stage::Writing, FileOperation::Writing, ENOSPC, "standard output"));
     close(full);
-    EXPECT_EQ(WritePictureToDescriptor(CBitmap(), 1, kBmp, "standard output"),
+    EXPECT_EQ(WriteTo(CBitmap(), 1, kBmp),
               (Failure{Failure::Stage::Encoding, {}, std::nullopt}));
 }
 

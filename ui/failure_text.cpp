@@ -2,7 +2,7 @@
 
 #include "string_table.h"
 
-#include <array>
+#include <cerrno>
 
 std::string FormatWithPath(std::string_view text, std::string_view path)
 {
@@ -12,35 +12,71 @@ std::string FormatWithPath(std::string_view text, std::string_view path)
     return result;
 }
 
-std::string FileErrorText(const CFileException& error)
+namespace {
+
+constexpr std::string_view kUnexpectedError = "An unexpected error occurred while accessing %s.";
+
+// The words for each cause of a system error, by the error numbers that
+// stand for it.
+std::string_view FileErrorWords(int number)
 {
-    // In the order of CFileException::Cause.
-    static constexpr std::array<std::string_view, CFileException::notRegularFile + 1> kTexts{
-        "An unexpected error occurred while accessing %s.",
-        "%s was not found.",
-        "The path %s is not valid.",
-        "Too many files are open to open %s.",
-        "Access to %s was denied.",
-        "An invalid file handle was used for %s.",
-        "The folder of %s has no room for another entry.",
-        "The position in %s cannot be set.",
-        "A hardware error occurred while accessing %s.",
-        "%s is in use by another program.",
-        "A locked part of %s could not be accessed.",
-        "Disk full while accessing %s.",
-        "%s already exists.",
-        "%s is not a regular file.",
-    };
-    return FormatWithPath(kTexts[static_cast<std::size_t>(error.m_cause)], error.m_strFileName);
+    switch (number) {
+    case ENOENT:
+        return "%s was not found.";
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return "The path %s is not valid.";
+    case EMFILE:
+    case ENFILE:
+        return "Too many files are open to open %s.";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return "Access to %s was denied.";
+    case EBADF:
+        return "An invalid file handle was used for %s.";
+    case EMLINK:
+        return "The folder of %s has no room for another entry.";
+    case ESPIPE:
+    case EOVERFLOW:
+        return "The position in %s cannot be set.";
+    case EIO:
+        return "A hardware error occurred while accessing %s.";
+    case EBUSY:
+    case EWOULDBLOCK:
+        return "%s is in use by another program.";
+    case ENOLCK:
+    case EDEADLK:
+        return "A locked part of %s could not be accessed.";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "Disk full while accessing %s.";
+    case EEXIST:
+        return "%s already exists.";
+    case kNotRegularFile:
+        return "%s is not a regular file.";
+    default:
+        return kUnexpectedError;
+    }
+}
+
+}  // namespace
+
+std::string FileErrorText(const FileError& error)
+{
+    return FormatWithPath(FileErrorWords(error.number), error.path);
 }
 
 namespace {
 
 FailureBox SystemErrorBox(const Failure& failure, std::string_view path)
 {
-    const CFileException error =
-        failure.systemError.value_or(CFileException(CFileException::generic, 0, std::string(path)));
-    return {FileErrorText(error), BoxStyle::Error};
+    return {failure.systemError ? FileErrorText(*failure.systemError) : FormatWithPath(kUnexpectedError, path),
+            BoxStyle::Error};
 }
 
 FailureBox DecodingBox(const Failure& failure, std::string_view path)

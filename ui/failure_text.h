@@ -23,7 +23,7 @@ struct FailureBox {
 FailureBox FailureBoxFor(const Failure& failure, std::string_view path);
 
 // The words for the cause of a system error, naming the file by its full path.
-std::string FileErrorText(const CFileException& error);
+std::string FileErrorText(const FileError& error);
 
 // `text` with `path` in place of its first "%s".
 std::string FormatWithPath(std::string_view text, std::string_view path);

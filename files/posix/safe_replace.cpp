@@ -1,33 +1,37 @@
 #include "safe_replace.h"
 
 #include "file.h"
+#include "native_file.h"
 #include "path.h"
 #include "system_calls.h"
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string_view>
 
-std::optional<CFileException> FlushFolder(const std::string& folder)
+namespace {
+
+// Makes a rename or a new name in `folder` last through a crash, where the
+// folder can be opened and its file system can flush it.
+std::optional<FileError> FlushFolder(const std::string& folder)
 {
     SystemCalls& calls = CurrentSystemCalls();
     // A folder that we may not read cannot be flushed, which is no failure.
     const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return std::nullopt;
-    std::optional<CFileException> error;
+    std::optional<FileError> error;
     // EINVAL: this file system cannot flush a folder, and needs not.
     if (calls.fsync(fd) != 0 && errno != EINVAL)
-        error = CFileException::FromOsError(errno, FullPath(folder));
+        error = LastErrorAt(FileOperation::Writing, folder);
     calls.close(fd);
     return error;
 }
-
-namespace {
 
 // A name beside `target` for the new file while it is written: a dot, the
 // target's name (shortened so that the name and the whole path fit the
@@ -53,59 +57,53 @@ std::string TemporaryPathBeside(const std::string& target)
     return path;
 }
 
-Failure FailedCreating(CFileException error)
-{
-    return {Failure::Stage::Creating, {}, std::move(error)};
-}
-
-Failure FailedWriting(CFileException error)
-{
-    return {Failure::Stage::Writing, {}, std::move(error)};
-}
-
-std::optional<Failure> WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes)
+std::optional<FileError> WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes)
 {
     CFile file;
-    if (auto error = file.OpenForWriting(target))
-        return FailedCreating(std::move(*error));
-    auto error = file.Write(bytes);
+    auto error = file.OpenForWriting(target);
+    if (!error)
+        error = file.Write(bytes);
     if (!error)
         error = file.Close();
-    if (error)
-        return FailedWriting(std::move(*error));
-    return std::nullopt;
+    return error;
 }
 
 // `replaced` is the status of the file replaced, null for a new file, which
 // in KeepExisting mode takes its name only while no file has it.
-std::optional<Failure> WriteBesideAndRename(const std::string& target, const struct stat* replaced,
-                                            std::span<const std::uint8_t> bytes, ReplaceMode mode)
+std::optional<FileError> WriteBesideAndRename(const std::string& target, const struct stat* replaced,
+                                              std::span<const std::uint8_t> bytes, ReplaceMode mode)
 {
     constexpr int kAttempts = 100;
     CFile temporary;
     std::string temporaryPath;
-    std::optional<CFileException> error;
+    std::optional<FileError> error;
     for (int attempt = 0; attempt < kAttempts && !temporary.IsOpen(); ++attempt) {
         temporaryPath = TemporaryPathBeside(target);
         error = temporary.CreateNew(temporaryPath);
-        if (error && error->m_lOsError != EEXIST)
+        if (error && error->number != EEXIST)
             break;
     }
-    if (!temporary.IsOpen())
-        return FailedCreating(std::move(*error));
+    if (!temporary.IsOpen()) {
+        error->operation = FileOperation::Creating;
+        return error;
+    }
     const auto discard = [&] {
         temporary.Abort();
         CFile::Remove(temporaryPath);
     };
-    temporary.SetFilePath(FullPath(target));
+    const std::string targetName = FullPath(target);
+    temporary.SetFilePath(targetName);
 
     if (replaced != nullptr) {
+        SystemCalls& calls = CurrentSystemCalls();
+        const int fd = NativeFile::Descriptor(temporary);
         // Best effort: only root may give a file away. The owner goes first,
         // as a change of owner clears the set-id bits.
-        temporary.SetOwner(replaced->st_uid, replaced->st_gid);
-        if ((error = temporary.SetMode(replaced->st_mode & 07777))) {
+        calls.fchown(fd, replaced->st_uid, replaced->st_gid);
+        if (calls.fchmod(fd, replaced->st_mode & 07777) != 0) {
+            error = LastError(FileOperation::Creating, targetName);
             discard();
-            return FailedCreating(std::move(*error));
+            return error;
         }
     }
     error = temporary.Write(bytes);
@@ -119,42 +117,75 @@ std::optional<Failure> WriteBesideAndRename(const std::string& target, const str
                     : CFile::Rename(temporaryPath, target);
     if (error) {
         discard();
-        // A file that appeared meanwhile is kept: nothing was replaced.
-        if (error->m_cause == CFileException::alreadyExists)
-            return FailedCreating(std::move(*error));
-        return FailedWriting(std::move(*error));
+        // A file that appeared meanwhile is kept: the new name was not made.
+        if (error->number == EEXIST)
+            error->operation = FileOperation::Creating;
+        return error;
     }
     // The new file is in place; a folder that cannot be flushed is still told.
-    if ((error = FlushFolder(FolderOf(target))))
-        return FailedWriting(std::move(*error));
-    return std::nullopt;
+    return FlushFolder(FolderOf(target));
 }
 
 }  // namespace
 
-std::optional<Failure> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                         ReplaceMode mode)
+std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                           ReplaceMode mode)
 {
     if (path.empty() || path.back() == '/')
-        return FailedCreating({CFileException::badPath, path.empty() ? ENOENT : EISDIR, FullPath(path)});
+        return FileError{FileOperation::Opening, FullPath(path), path.empty() ? ENOENT : EISDIR};
     const std::string target = FollowSymbolicLinks(path);
     struct stat status {};
-    if (auto error = CFile::GetStatus(target, status)) {
-        if (error->m_lOsError != ENOENT)
-            return FailedCreating(std::move(*error));
+    if (CurrentSystemCalls().stat(target.c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            return LastErrorAt(FileOperation::Opening, target);
         return WriteBesideAndRename(target, nullptr, bytes, mode);
     }
     if (S_ISDIR(status.st_mode))
-        return FailedCreating({CFileException::accessDenied, EISDIR, FullPath(target)});
+        return FileError{FileOperation::Opening, FullPath(target), EISDIR};
     if (mode == ReplaceMode::KeepExisting)
-        return FailedCreating({CFileException::alreadyExists, EEXIST, FullPath(target)});
+        return FileError{FileOperation::Creating, FullPath(target), EEXIST};
     if (!S_ISREG(status.st_mode))
         return WriteInPlace(target, bytes);  // a device or a pipe has no content to lose
 
     CFile existing;
     if (auto error = existing.OpenForReplacing(target))
-        return FailedCreating(std::move(*error));
-    if (auto error = existing.GetStatus(status))
-        return FailedCreating(std::move(*error));
+        return error;
+    if (CurrentSystemCalls().fstat(NativeFile::Descriptor(existing), &status) != 0)
+        return LastErrorAt(FileOperation::Opening, target);
     return WriteBesideAndRename(target, &status, bytes, mode);
+}
+
+std::optional<FileError> WriteCacheFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    SystemCalls& calls = CurrentSystemCalls();
+    // Without blocking, so that a pipe is refused rather than waited for.
+    int fd = calls.open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    bool created = false;
+    if (fd < 0 && errno == ENOENT) {
+        fd = calls.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0)
+        return LastErrorAt(FileOperation::Opening, path);
+    CFile file = NativeFile::Owning(fd, FullPath(path));
+    struct stat status {};
+    if (calls.fstat(fd, &status) != 0)
+        return LastErrorAt(FileOperation::Opening, path);
+    if (!S_ISREG(status.st_mode))
+        return FileError{FileOperation::Opening, FullPath(path), kNotRegularFile};
+    if (!created && status.st_size != 0)
+        return ReplaceFileSafely(path, bytes, ReplaceMode::ReplaceExisting);
+    if (auto error = file.Write(bytes)) {
+        if (created)
+            calls.unlink(path.c_str());
+        else
+            calls.ftruncate(fd, 0);
+        return error;
+    }
+    if (auto error = file.Close()) {
+        if (created)
+            calls.unlink(path.c_str());
+        return error;
+    }
+    return std::nullopt;
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// What the file layer was doing when the system refused.
+enum class FileOperation {
+    Opening,   // opening a file, or finding out what a path names
+    Creating,  // making a new file or folder, or giving it its owner and permissions
+    Reading,
+    Writing,   // writing, or flushing what was written to the disk
+    Closing,
+    Renaming,  // giving a file its name
+    Removing,
+};
+
+// The file layer's one refusal of its own, of a file that is no regular file
+// (a pipe, a device, a socket): a number beyond every error number.
+inline constexpr int kNotRegularFile = -1;
+
+// A failure on a file road, as a value: what was being done, the file's full
+// path (or the name that stands for it, such as "standard input") and the
+// error number, an errno value of <cerrno> (each platform's half gives its
+// own codes in those terms) or kNotRegularFile. The words for it are chosen
+// by whoever tells it.
+struct FileError {
+    FileOperation operation;
+    std::string path;
+    int number;
+
+    friend bool operator==(const FileError&, const FileError&) = default;
+};

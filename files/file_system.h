@@ -1,0 +1,27 @@
+#pragma once
+
+#include "file_error.h"
+
+#include <optional>
+#include <string>
+
+// What a path names, its symbolic links followed.
+enum class FileKind {
+    Missing,      // nothing has the name
+    RegularFile,
+    Folder,
+    Stream,       // a character device or a pipe: written in place, never replaced
+    Other,        // anything else with the name: a socket, a block device, a link that names nothing
+};
+
+FileKind KindOf(const std::string& path);
+
+// Whether both paths name one existing file.
+bool IsSameFile(const std::string& path, const std::string& other);
+
+// Makes the folder at `path` and every missing folder above it, each one for
+// its owner alone; a folder that exists is no failure.
+std::optional<FileError> MakeFolders(const std::string& path);
+
+// The full path of the running program's own file.
+std::optional<std::string> ProgramPath();

@@ -6,9 +6,9 @@
 #include "string_table.h"
 #include "text.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -42,9 +42,11 @@ void ExitAfterFirstPaintIfAsked(CMainDlg& dlg)
         if (printed)
             return;
         printed = true;
-        timespec now{};
-        std::timespec_get(&now, TIME_UTC);
-        std::printf("first-paint %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        std::printf("first-paint %lld.%09lld\n", static_cast<long long>(now / 1000000000),
+                    static_cast<long long>(now % 1000000000));
         std::fflush(stdout);
         dlg.CallAfter([&dlg] { dlg.EndModal(wxID_CANCEL); });
     });

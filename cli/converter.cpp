@@ -3,13 +3,13 @@
 #include "file_system.h"
 #include "open_picture.h"
 #include "output_kind.h"
+#include "path.h"
 #include "properties.h"
 #include "save_picture.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 #ifndef MONOFRAME_VERSION
@@ -273,7 +273,7 @@ int FinishStandardOutput(int status)
 
 std::string OutputPathFor(const std::string& input, PictureFormat format)
 {
-    return std::filesystem::path(input).replace_extension("." + std::string(ExtensionOf(format))).string();
+    return input.substr(0, ExtensionStart(input)) + "." + std::string(ExtensionOf(format));
 }
 
 int RunConverter(const ConvertArguments& arguments)

@@ -1,9 +1,10 @@
 #include "output_kind.h"
 
+#include "path.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
 
 namespace {
 
@@ -28,7 +29,7 @@ std::optional<PictureFormat> ParseOutputKind(std::string_view name)
 
 std::optional<PictureFormat> OutputKindOfName(const std::string& path)
 {
-    const std::string extension = std::filesystem::path(path).extension().string();
+    const std::string extension = path.substr(ExtensionStart(path));
     if (extension.size() < 2)
         return std::nullopt;
     return ParseOutputKind(Lowercase(extension.substr(1)));

@@ -75,7 +75,7 @@ function(monoframe_link_statically target)
 endfunction()
 
 # monoframe_windows_program(TARGET): a Windows program that starts at wmain,
-# its arguments in UTF-16, and needs no library beside it.
+# its arguments in UTF-16, needs no library beside it and carries no symbols.
 function(monoframe_windows_program target)
-  target_link_options(${target} PRIVATE -municode -static)
+  target_link_options(${target} PRIVATE -municode -static -s)
 endfunction()

@@ -1,7 +1,10 @@
 #include "register_file_type.h"
 
-#include <shlobj.h>
+#include "file_system.h"
+#include "shell_notification.h"
+#include "wide_text.h"
 
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -87,21 +90,6 @@ void ListAmongOpeners(HKEY extension, bool& changed)
 
 }  // namespace
 
-std::optional<std::wstring> ProgramPath()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return std::nullopt;
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 bool RegisterFileTypeAt(HKEY classes, const std::wstring& program, bool& changed)
 {
     {
@@ -123,7 +111,8 @@ bool RegisterFileTypeAt(HKEY classes, const std::wstring& program, bool& changed
 
 bool RegisterFileType()
 {
-    const std::optional<std::wstring> program = ProgramPath();
+    const std::optional<std::string> path = ProgramPath();
+    const std::optional<std::wstring> program = path ? WideFromUtf8(*path) : std::nullopt;
     if (!program)
         return false;
     Key classes;
@@ -132,6 +121,6 @@ bool RegisterFileType()
     bool changed = false;
     const bool registered = RegisterFileTypeAt(classes.Handle(), *program, changed);
     if (changed)
-        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+        TellShellAssociationsChanged();
     return registered;
 }

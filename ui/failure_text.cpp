@@ -52,7 +52,9 @@ std::string_view FileErrorWords(int number)
     case EDEADLK:
         return "A locked part of %s could not be accessed.";
     case ENOSPC:
+#ifdef EDQUOT  // Windows has none: its file layer reports a quota as ENOSPC
     case EDQUOT:
+#endif
     case EFBIG:
         return "Disk full while accessing %s.";
     case EEXIST:

@@ -4,7 +4,8 @@
 ; writes at every start, and lists the program among the installed ones; the
 ; uninstaller takes all of it away again. makensis gets VERSION, ICON, PROGRAMS
 ; (the folder of the .exe files) and OUTFILE.
-Unicode true
+; 64-bit, as the programs are (and Wine without its 32-bit half runs it).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestSupportedOS all

@@ -67,3 +67,8 @@ std::string FolderOf(const std::string& path)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+bool IsPathSeparator(char c)
+{
+    return c == '/';
+}

@@ -152,12 +152,4 @@ TEST_F(RegisterFileTypeTest, SubkeysThatCannotBeMadeLeaveTheAssociation)
     EXPECT_EQ(Default(L".ota"), L"Monoframe");
 }
 
-TEST(ProgramPath, IsTheRunningProgram)
-{
-    const auto path = ProgramPath();
-    ASSERT_TRUE(path);
-    EXPECT_EQ(path->substr(path->size() - std::wstring(L"registry_tests.exe").size()), L"registry_tests.exe");
-    EXPECT_EQ(GetFileAttributesW(path->c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
-}
-
 }  // namespace

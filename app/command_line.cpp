@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include "picture_format.h"
+#include "properties.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,11 +16,15 @@
 
 namespace {
 
-constexpr std::string_view kHelp =
-    R"(Usage: monoframe [FILE]
-Show a one-bit phone picture, from an OTA bitmap or a BMP file, in a window,
-and save it converted to the other kind. The first byte of FILE decides its
-kind, not its name; pictures are at most 255x255 pixels.
+std::string HelpText()
+{
+    return R"(Usage: monoframe [FILE]
+Show a one-bit phone picture in a window, and save it converted: an OTA bitmap
+as a )" + std::string(NameOf(ConvertedFormat(PictureFormat::Ota))) +
+           R"( file, every other kind as an OTA bitmap. The content of FILE decides
+its kind, not its name; pictures are at most )" + LargestDimensionText() + R"( pixels.
+
+Kinds opened: )" + KindNames() + R"(
 
 At every start the program registers itself, for the user who runs it, as the
 opener of .ota files. Other arguments that begin with '-' are desktop switches:
@@ -30,6 +37,7 @@ Keys in the window: Ctrl+O Open, Ctrl+S Save To, Alt+Enter Properties,
 F1 About, Ctrl+plus and Ctrl+minus zoom, Ctrl+0 natural size, Escape or Enter
 end the program. See monoframe(1) for more.
 )";
+}
 
 constexpr std::string_view kVersion = "monoframe (Monoframe) " MONOFRAME_VERSION R"(
 Copyright (C) 2026 the authors
@@ -105,14 +113,14 @@ std::optional<InformationRequest> FindInformationRequest(const std::vector<std::
     return std::nullopt;
 }
 
-std::string_view InformationText(InformationRequest request)
+std::string InformationText(InformationRequest request)
 {
-    return request == InformationRequest::Help ? kHelp : kVersion;
+    return request == InformationRequest::Help ? HelpText() : std::string(kVersion);
 }
 
 int PrintInformation(InformationRequest request)
 {
-    const std::string_view text = InformationText(request);
+    const std::string text = InformationText(request);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("monoframe: write error on standard output\n", stderr);

@@ -26,7 +26,7 @@ enum class InformationRequest { Help, Version };
 std::optional<InformationRequest> FindInformationRequest(const std::vector<std::string>& arguments);
 
 // The text printed for a request, ending in a line feed.
-std::string_view InformationText(InformationRequest request);
+std::string InformationText(InformationRequest request);
 
 // Prints the text of a request on standard output, as GNU programs do: status
 // 1 when it could not be written.

@@ -49,12 +49,19 @@ std::vector<LongOption> LongOptionsNamed(std::string_view given)
     return found;
 }
 
-ConvertArguments Usage(std::string message)
+ConvertCommand Usage(std::string message)
 {
-    return {{}, std::move(message)};
+    return UsageError{std::move(message)};
 }
 
-ConvertArguments InvalidValue(std::string_view value, std::string_view spelling, std::string_view expected)
+FileOrStream FileOrStreamOf(std::string_view argument)
+{
+    if (argument == "-")
+        return StandardStreamArgument{};
+    return std::string(argument);
+}
+
+ConvertCommand InvalidValue(std::string_view value, std::string_view spelling, std::string_view expected)
 {
     return Usage("invalid argument '" + std::string(value) + "' for '" + std::string(spelling) + "'; " +
                  std::string(expected));
@@ -77,7 +84,7 @@ std::optional<std::string> CheckCombination(const ConvertRequest& request, bool 
 
 }  // namespace
 
-ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments)
+ConvertCommand ParseConvertArguments(const std::vector<std::string>& arguments)
 {
     ConvertRequest request;
     bool optionsEnded = false;
@@ -85,7 +92,7 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
-            request.files.emplace_back(argument);
+            request.files.push_back(FileOrStreamOf(argument));
             continue;
         }
         if (argument == "--") {
@@ -137,11 +144,9 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
 
         switch (option) {
         case Option::Help:
-            request.action = ConvertRequest::Action::Help;
-            return {request, std::nullopt};
+            return ShowHelp{};
         case Option::Version:
-            request.action = ConvertRequest::Action::Version;
-            return {request, std::nullopt};
+            return ShowVersion{};
         case Option::Force:
             request.force = true;
             break;
@@ -149,7 +154,7 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
             request.action = ConvertRequest::Action::Info;
             break;
         case Option::Output:
-            request.output = std::string(*value);
+            request.output = FileOrStreamOf(*value);
             break;
         case Option::To:
             request.to = ParseOutputKind(*value);
@@ -159,7 +164,8 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
         case Option::Fit:
             request.tone.fit = ParseFitBox(*value);
             if (!request.tone.fit)
-                return InvalidValue(*value, spelling, "expected WIDTHxHEIGHT, each 1 to 255, as in 84x48");
+                return InvalidValue(*value, spelling,
+                                    "expected WIDTHxHEIGHT, each 1 to " + std::to_string(CBitmap::kMaxSide) + ", as in 84x48");
             break;
         case Option::Threshold:
             if (const std::optional<Luma> threshold = ParseThreshold(*value)) {
@@ -180,5 +186,5 @@ ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments
     }
     if (auto error = CheckCombination(request, thresholdGiven))
         return Usage(std::move(*error));
-    return {request, std::nullopt};
+    return request;
 }

@@ -1,31 +1,41 @@
 #pragma once
 
 #include "picture_format.h"
+#include "tool_command.h"
 #include "tone_road.h"
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-// What a command line asks of monoframe-convert.
+// What "-" stands for on the command line: standard input as a FILE,
+// standard output as -o's OUTPUT.
+struct StandardStreamArgument {
+    friend bool operator==(StandardStreamArgument, StandardStreamArgument) = default;
+};
+
+// A file named on the command line, by its path, or the standard stream.
+using FileOrStream = std::variant<std::string, StandardStreamArgument>;
+
+// The work a command line asks of monoframe-convert.
 struct ConvertRequest {
-    enum class Action { Convert, Info, Help, Version };
+    enum class Action { Convert, Info };
 
     Action action = Action::Convert;
     bool force = false;
-    std::optional<std::string> output;  // "-" for standard output
-    std::vector<std::string> files;     // "-" for standard input
-    std::optional<PictureFormat> to;    // the output's kind, when --to names it
-    ToneOptions tone;                   // --fit, --threshold, --dither, --invert
+    std::optional<FileOrStream> output;
+    std::vector<FileOrStream> files;
+    std::optional<PictureFormat> to;  // the output's kind, when --to names it
+    ToneOptions tone;                 // --fit, --threshold, --dither, --invert
+
+    friend bool operator==(const ConvertRequest&, const ConvertRequest&) = default;
 };
 
-struct ConvertArguments {
-    ConvertRequest request;
-    std::optional<std::string> usageError;  // set when the command line is wrong
-};
+using ConvertCommand = ToolCommand<ConvertRequest>;
 
 // Reads the arguments after the program name as GNU tools do: options and
 // files in any order, "--" ends the options, a long option may be shortened
 // and takes its value after '=' or as the next argument; the first --help,
 // --version or wrong option met decides.
-ConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments);
+ConvertCommand ParseConvertArguments(const std::vector<std::string>& arguments);

@@ -6,44 +6,56 @@
 #include "path.h"
 #include "properties.h"
 #include "save_picture.h"
+#include "tool_command.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#ifndef MONOFRAME_VERSION
-#error "MONOFRAME_VERSION must come from the build"
-#endif
-
 namespace {
 
-constexpr std::string_view kProgram = "monoframe-convert";
 constexpr std::string_view kStandardInput = "standard input";
 constexpr std::string_view kStandardOutput = "standard output";
 
-constexpr std::string_view kHelp =
-    R"(Usage: monoframe-convert [OPTION]... FILE...
+// The names that --to takes.
+std::string KindsWritten()
+{
+    std::string names;
+    for (const PictureFormat kind : WrittenKinds())
+        names += (names.empty() ? "" : ", ") + std::string(ExtensionOf(kind));
+    return names;
+}
+
+std::string HelpText()
+{
+    const std::string largest = LargestDimensionText();
+    return R"(Usage: monoframe-convert [OPTION]... FILE...
   or:  monoframe-convert --info FILE...
 Convert each FILE to a one-bit picture of another kind. The content of a file
-decides its kind, not its name: an OTA bitmap (its first byte is 0), or a BMP,
-PNG or netpbm (PBM, PGM, PPM) picture. Without --to or an -o name that names
-a kind, an OTA bitmap becomes a 24-bit BMP file and every other kind an OTA
-bitmap. Pictures are at most 255x255 pixels, unless --fit is given.
+decides its kind, not its name. Without --to or an -o name that names a kind,
+an OTA bitmap becomes a )" + std::string(NameOf(ConvertedFormat(PictureFormat::Ota))) +
+           R"( file and every other kind an OTA bitmap. Pictures
+are at most )" + largest + R"( pixels, unless --fit is given.
+
+Kinds read:    )" + KindNames() + R"(
+Kinds written: )" + KindsWritten() + R"(
 
 The output goes beside FILE, with its extension replaced by the kind's (or
-added when it has none). An existing file is never replaced without --force.
-With FILE '-', standard input is read and the output goes to standard output
-unless -o is given.
+added when it has none). An existing file is never replaced without --force;
+an OUTPUT that names a device or a pipe (such as /dev/stdout) is written to
+directly, as standard output is. With FILE '-', standard input is read and the
+output goes to standard output unless -o is given.
 
   -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output;
-                         an extension .ota, .bmp, .png or .pbm chooses the kind
-      --to=KIND        write KIND: ota, bmp, png or pbm (one-bit PBM, P4)
+                         the extension of a kind written chooses the kind
+      --to=KIND        write KIND, one of the kinds written
       --fit=WxH        scale the picture, keeping its proportions, to the
-                         largest size within W x H (each 1 to 255) and centre
+                         largest size within W x H (each 1 to )" + std::to_string(CBitmap::kMaxSide) + R"() and centre
                          it on a white W x H picture; reducing averages the
                          pixels covered, enlarging repeats pixels; pictures up
-                         to 16384x16384 pixels are taken (BMP: 4096x4096)
+                         to )" + DimensionText(kMaxSourceSide, kMaxSourceSide) + R"( pixels are taken (BMP: )" +
+           DimensionText(kMaxBmpSourceSide, kMaxBmpSourceSide) + R"()
       --threshold=N    make black each pixel darker than grey level N, 0 to
                          255 (by default 128: 0.299 R + 0.587 G + 0.114 B
                          below 128 is black)
@@ -69,35 +81,22 @@ After a failure the next FILE is converted.
 
 Exit status is 0 if every file succeeded, 1 if any failed, 2 on a usage error.
 )";
+}
+
+const Tool& Converter()
+{
+    static const Tool tool{"monoframe-convert", HelpText()};
+    return tool;
+}
 
 void Report(std::string_view message)
 {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-                 static_cast<int>(message.size()), message.data());
+    Report(Converter(), message);
 }
 
 void Print(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-bool IsStandardStream(const std::string& name)
-{
-    return name == "-";
-}
-
-// The system's words for an error, or ours where the refusal was ours.
-std::string SystemReason(const FileError& error)
-{
-    switch (error.number) {
-    case EBUSY:
-    case EWOULDBLOCK:
-        return "locked by another program";
-    case kNotRegularFile:
-        return "not a regular file";
-    default:
-        return error.number != 0 ? std::strerror(error.number) : "unknown error";
-    }
 }
 
 std::string Line(std::string_view name, std::string_view what, std::string_view reason = {})
@@ -117,7 +116,7 @@ constexpr std::string_view kNotToATerminal =
 // through the tone road that `tone` asks for.
 std::string FailureLine(const Failure& failure, std::string_view name, const ToneOptions& tone = {})
 {
-    const std::string reason = failure.systemError ? SystemReason(*failure.systemError) : std::string();
+    const std::string reason = FailureReason(failure);
     switch (failure.stage) {
     case Failure::Stage::Opening:
         return Line(name, "cannot open file", reason);
@@ -125,14 +124,14 @@ std::string FailureLine(const Failure& failure, std::string_view name, const Ton
         return Line(name, "read error", reason);
     case Failure::Stage::Decoding:
         if (ReaderErrorOf<OtaError>(failure))
-            return Line(name, "error reading file", DescribeReaderError(failure.readerError));
-        return Line(name, "unrecognized file format", DescribeReaderError(failure.readerError));
+            return Line(name, "error reading file", reason);
+        return Line(name, "unrecognized file format", reason);
     case Failure::Stage::Size:
         if (tone.fit)
-            return Line(name, "the picture is too large to be fitted: at most " + std::to_string(kMaxSourceSide) + "x" +
-                                  std::to_string(kMaxSourceSide) + " pixels, or " + std::to_string(kMaxBmpSourceSide) +
-                                  "x" + std::to_string(kMaxBmpSourceSide) + " from a BMP file");
-        return Line(name, "the bitmap dimension must be less than or equal to 255x255 pixels");
+            return Line(name, "the picture is too large to be fitted: at most " +
+                                  DimensionText(kMaxSourceSide, kMaxSourceSide) + " pixels, or " +
+                                  DimensionText(kMaxBmpSourceSide, kMaxBmpSourceSide) + " from a BMP file");
+        return Line(name, "the bitmap dimension must be less than or equal to " + LargestDimensionText() + " pixels");
     case Failure::Stage::Encoding:
         return Line(name, "cannot create file", "out of memory");
     case Failure::Stage::Creating:
@@ -145,24 +144,25 @@ std::string FailureLine(const Failure& failure, std::string_view name, const Ton
     return Line(name, "write error", reason);
 }
 
-// How messages name a file given on the command line.
-std::string_view InputName(const std::string& file)
+// How messages name a file given on the command line: by its path, or as
+// the standard stream `stream`.
+std::string_view NameOf(const FileOrStream& file, std::string_view stream)
 {
-    return IsStandardStream(file) ? kStandardInput : std::string_view(file);
+    const std::string* path = std::get_if<std::string>(&file);
+    return path ? std::string_view(*path) : stream;
 }
 
-std::string_view OutputName(const std::string& file)
+std::string_view InputName(const FileOrStream& file)
 {
-    return IsStandardStream(file) ? kStandardOutput : std::string_view(file);
+    return NameOf(file, kStandardInput);
 }
 
-LoadOutcome Load(const std::string& file, const ToneOptions& tone = {})
+LoadOutcome Load(const FileOrStream& file, const ToneOptions& tone = {})
 {
-    if (IsStandardStream(file)) {
-        CFile input(StandardStream::Input, std::string(kStandardInput));
-        return LoadPictureFrom(input, tone);
-    }
-    return LoadPicture(file, tone);
+    if (const std::string* path = std::get_if<std::string>(&file))
+        return LoadPicture(*path, tone);
+    CFile input(StandardStream::Input, std::string(kStandardInput));
+    return LoadPictureFrom(input, tone);
 }
 
 // Writes the picture straight to an open stream (standard output, a device,
@@ -179,40 +179,50 @@ std::optional<std::string> WriteToStream(const CBitmap& picture, PictureFormat f
 
 // Writes the picture where `output` says, refusing to replace a file unless
 // `force`, and never the file it was read from; the line to report on failure.
-std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, const std::string& input,
-                                const std::string& output, bool force)
+std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, const FileOrStream& input,
+                                const FileOrStream& output, bool force)
 {
+    const std::string* path = std::get_if<std::string>(&output);
+    const std::string* inputPath = std::get_if<std::string>(&input);
     std::optional<Failure> failure;
-    if (IsStandardStream(output)) {
+    if (!path) {
         CFile stream(StandardStream::Output, std::string(kStandardOutput));
         return WriteToStream(picture, format, stream, kStandardOutput);
-    } else if (const FileKind kind = KindOf(output);
-               kind != FileKind::Missing && !IsStandardStream(input) && IsSameFile(input, output)) {
-        return Line(output, "output is the file being converted; it is not replaced");
+    } else if (const FileKind kind = KindOf(*path);
+               kind != FileKind::Missing && inputPath && IsSameFile(*inputPath, *path)) {
+        return Line(*path, "output is the file being converted; it is not replaced");
     } else if (kind == FileKind::Folder) {
-        return Line(output, "cannot create file", std::strerror(EISDIR));
+        return Line(*path, "cannot create file", std::strerror(EISDIR));
     } else if (kind == FileKind::Stream) {
         // A device or a pipe has no content to lose: no replace question.
         CFile stream;
-        if (const auto error = stream.OpenForWriting(output))
-            return FailureLine(Failure{Failure::Stage::Creating, {}, *error}, output);
-        return WriteToStream(picture, format, stream, output);
+        if (const auto error = stream.OpenForWriting(*path))
+            return FailureLine(Failure{Failure::Stage::Creating, {}, *error}, *path);
+        return WriteToStream(picture, format, stream, *path);
     } else if (kind != FileKind::Missing && !force) {
-        return Line(output, kExistsUseForce);
+        return Line(*path, kExistsUseForce);
     } else {
         // Without --force a file that appears meanwhile is kept as well.
-        failure = SavePicture(picture, output, format,
-                              force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
+        failure = SavePicture(picture, *path, format, force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
     }
     if (failure)
-        return FailureLine(*failure, OutputName(output));
+        return FailureLine(*failure, NameOf(output, kStandardOutput));
     return std::nullopt;
+}
+
+// Where a picture read from `input` goes without -o: beside the file, or to
+// standard output when it came from standard input.
+FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format)
+{
+    if (const std::string* path = std::get_if<std::string>(&input))
+        return OutputPathFor(*path, format);
+    return StandardStreamArgument{};
 }
 
 bool ConvertAll(const ConvertRequest& request)
 {
     bool allSucceeded = true;
-    for (const std::string& input : request.files) {
+    for (const FileOrStream& input : request.files) {
         const LoadOutcome loaded = Load(input, request.tone);
         if (!loaded.Succeeded()) {
             Report(FailureLine(*loaded.failure, InputName(input), request.tone));
@@ -220,9 +230,7 @@ bool ConvertAll(const ConvertRequest& request)
             continue;
         }
         const PictureFormat format = ChosenOutputKind(request.to, request.output, loaded.format);
-        const std::string output = request.output        ? *request.output
-                                   : IsStandardStream(input) ? std::string("-")
-                                                             : OutputPathFor(input, format);
+        const FileOrStream output = request.output ? *request.output : DefaultOutput(input, format);
         if (const auto message = Save(loaded.picture, format, input, output, request.force)) {
             Report(*message);
             allSucceeded = false;
@@ -231,11 +239,11 @@ bool ConvertAll(const ConvertRequest& request)
     return allSucceeded;
 }
 
-bool PrintInfoAll(const std::vector<std::string>& files)
+bool PrintInfoAll(const std::vector<FileOrStream>& files)
 {
     bool allSucceeded = true;
     bool printedAny = false;
-    for (const std::string& input : files) {
+    for (const FileOrStream& input : files) {
         const LoadOutcome loaded = Load(input);
         if (!loaded.Succeeded()) {
             Report(FailureLine(*loaded.failure, InputName(input)));
@@ -256,17 +264,11 @@ bool PrintInfoAll(const std::vector<std::string>& files)
     return allSucceeded;
 }
 
-int FinishStandardOutput(int status)
+int Run(const ConvertRequest& request)
 {
-    if (std::fflush(stdout) != 0) {
-        Report(Line(kStandardOutput, "write error", std::strerror(errno)));
-        return 1;
-    }
-    if (std::ferror(stdout)) {
-        Report(Line(kStandardOutput, "write error"));
-        return 1;
-    }
-    return status;
+    const bool allSucceeded =
+        request.action == ConvertRequest::Action::Info ? PrintInfoAll(request.files) : ConvertAll(request);
+    return FinishStandardOutput(Converter(), allSucceeded ? 0 : 1);
 }
 
 }  // namespace
@@ -276,27 +278,7 @@ std::string OutputPathFor(const std::string& input, PictureFormat format)
     return input.substr(0, ExtensionStart(input)) + "." + std::string(ExtensionOf(format));
 }
 
-int RunConverter(const ConvertArguments& arguments)
+int RunConverter(const ConvertCommand& command)
 {
-    if (arguments.usageError) {
-        Report(*arguments.usageError);
-        std::fprintf(stderr, "Try '%.*s --help' for more information.\n", static_cast<int>(kProgram.size()),
-                     kProgram.data());
-        return 2;
-    }
-    const ConvertRequest& request = arguments.request;
-    switch (request.action) {
-    case ConvertRequest::Action::Help:
-        Print(kHelp);
-        return FinishStandardOutput(0);
-    case ConvertRequest::Action::Version:
-        Print("monoframe-convert (Monoframe) " MONOFRAME_VERSION "\n");
-        return FinishStandardOutput(0);
-    case ConvertRequest::Action::Info:
-    case ConvertRequest::Action::Convert:
-        break;
-    }
-    const bool allSucceeded =
-        request.action == ConvertRequest::Action::Info ? PrintInfoAll(request.files) : ConvertAll(request);
-    return FinishStandardOutput(allSucceeded ? 0 : 1);
+    return RunTool(Converter(), command, Run);
 }

@@ -13,4 +13,4 @@ std::string OutputPathFor(const std::string& input, PictureFormat format);
 // Carries out a parsed command line, writing messages to standard error, and
 // returns the exit status: 0 when every file succeeded, 1 when any failed, 2
 // on a usage error.
-int RunConverter(const ConvertArguments& arguments);
+int RunConverter(const ConvertCommand& command);

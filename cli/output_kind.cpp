@@ -3,12 +3,10 @@
 #include "path.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <vector>
 
 namespace {
-
-constexpr std::array kOutputKinds{PictureFormat::Ota, PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Pbm};
 
 std::string Lowercase(std::string text)
 {
@@ -19,9 +17,18 @@ std::string Lowercase(std::string text)
 
 }  // namespace
 
+std::vector<PictureFormat> WrittenKinds()
+{
+    std::vector<PictureFormat> kinds;
+    for (const PictureKind& kind : PictureKinds())
+        if (kind.write)
+            kinds.push_back(kind.format);
+    return kinds;
+}
+
 std::optional<PictureFormat> ParseOutputKind(std::string_view name)
 {
-    for (const PictureFormat kind : kOutputKinds)
+    for (const PictureFormat kind : WrittenKinds())
         if (ExtensionOf(kind) == name)
             return kind;
     return std::nullopt;
@@ -35,23 +42,24 @@ std::optional<PictureFormat> OutputKindOfName(const std::string& path)
     return ParseOutputKind(Lowercase(extension.substr(1)));
 }
 
-PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<std::string>& output,
+PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<FileOrStream>& output,
                                PictureFormat source)
 {
     if (to)
         return *to;
-    if (output)
-        if (const std::optional<PictureFormat> named = OutputKindOfName(*output))
+    if (const std::string* path = output ? std::get_if<std::string>(&*output) : nullptr)
+        if (const std::optional<PictureFormat> named = OutputKindOfName(*path))
             return *named;
     return ConvertedFormat(source);
 }
 
 std::string OutputKindNames()
 {
+    const std::vector<PictureFormat> kinds = WrittenKinds();
     std::string names;
-    for (const PictureFormat kind : kOutputKinds) {
+    for (const PictureFormat kind : kinds) {
         if (!names.empty())
-            names += kind == kOutputKinds.back() ? " and " : ", ";
+            names += kind == kinds.back() ? " and " : ", ";
         names += "'" + std::string(ExtensionOf(kind)) + "'";
     }
     return names;

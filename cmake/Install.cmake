@@ -51,12 +51,13 @@ set(CPACK_PACKAGE_NAME monoframe)
 set(CPACK_PACKAGE_VENDOR "The Monoframe developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Monoframe developers <monoframe@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "view one-bit phone pictures and convert them between OTA and BMP")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "view one-bit phone pictures and convert them to and from OTA")
 # Debian's control file takes the lines as they are: each under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION "Monoframe opens the small one-bit pictures that mobile phones exchange in
-text messages, from an OTA bitmap (.ota) or a BMP file, shows it, and saves
-it converted to the other kind. monoframe-convert does the same without a
-window.")
+text messages, from an OTA bitmap (.ota) or a picture of another kind that
+monoframe --help lists, shows it, and saves it converted: an OTA bitmap as a
+BMP file, any other picture as an OTA bitmap. monoframe-convert does the same
+without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -33,7 +33,8 @@ public:
     // readers never refuse each other while a file that a save holds is
     // refused (EWOULDBLOCK). Opening never blocks: a folder is refused
     // (EISDIR), as is anything else that is no regular file, such as a pipe,
-    // a socket or a device (kNotRegularFile).
+    // a socket or a device (kNotRegularFile), and so is a path too long for
+    // the system (ENAMETOOLONG).
     std::optional<FileError> OpenForReading(const std::string& path);
     // The same with an exclusive lock, for a file about to be replaced: a
     // file that anyone reads or saves is refused.

@@ -1,6 +1,7 @@
 #include "desktop_files.h"
 
 #include "hicolor_icons.h"
+#include "picture_format.h"
 
 #include <optional>
 #include <vector>
@@ -59,14 +60,31 @@ std::string_view LineEnd(std::string_view line)
 
 }  // namespace
 
+std::string_view OtaMimeType()
+{
+    return KindOf(PictureFormat::Ota).mimeTypes.front();
+}
+
+std::vector<std::string_view> OpenedMimeTypes()
+{
+    std::vector<std::string_view> types;
+    for (const PictureFamily& family : PictureFamilies())
+        types.insert(types.end(), family.mimeTypes.begin(), family.mimeTypes.end());
+    return types;
+}
+
 std::string MimePackageText()
 {
+    const PictureKind& ota = KindOf(PictureFormat::Ota);
+    std::string globs;
+    for (const std::string_view extension : ota.extensions)
+        globs += "    <glob pattern=\"*." + std::string(extension) + "\"/>\n";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" + std::string(kOtaMimeType) + "\">\n"
-           "    <comment>SMS Bitmap File</comment>\n"
-           "    <icon name=\"" + std::string(kDocumentIconName) + "\"/>\n"
-           "    <glob pattern=\"*.ota\"/>\n"
+           "  <mime-type type=\"" + std::string(OtaMimeType()) + "\">\n"
+           "    <comment>" + std::string(ota.description) + "</comment>\n"
+           "    <icon name=\"" + std::string(kDocumentIconName) + "\"/>\n" +
+           globs +
            "  </mime-type>\n"
            "</mime-info>\n";
 }
@@ -115,9 +133,18 @@ namespace {
 std::string MimeTypeList()
 {
     std::string list;
-    for (const std::string_view type : kOpenedMimeTypes)
+    for (const std::string_view type : OpenedMimeTypes())
         list.append(type).append(";");
     return list;
+}
+
+// The kinds' names, then the words people search a picture viewer by.
+std::string KeywordList()
+{
+    std::string list;
+    for (const PictureKind& kind : PictureKinds())
+        list.append(kind.name).append(";");
+    return list + "SMS;bitmap;phone;picture;";
 }
 
 }  // namespace
@@ -128,13 +155,13 @@ std::string DesktopEntryText(std::string_view program)
            "Type=Application\n"
            "Name=Monoframe\n"
            "GenericName=SMS Bitmap Converter\n"
-           "Comment=View one-bit phone pictures and convert them between OTA and BMP\n"
+           "Comment=View one-bit phone pictures and convert them to and from OTA\n"
            "Icon=" + std::string(kApplicationIconName) + "\n"
            "Exec=" + ExecProgram(program) + " %f\n"
            "Terminal=false\n"
            "Categories=Graphics;2DGraphics;RasterGraphics;Viewer;\n"
            "MimeType=" + MimeTypeList() + "\n"
-           "Keywords=OTA;BMP;SMS;bitmap;phone;picture;\n";
+           "Keywords=" + KeywordList() + "\n";
 }
 
 std::string ThumbnailerBeside(std::string_view program)
@@ -149,7 +176,7 @@ std::string ThumbnailerEntryText(std::string_view thumbnailer)
     return "[Thumbnailer Entry]\n"
            "TryExec=" + EscapedValue(thumbnailer) + "\n"
            "Exec=" + ExecProgram(thumbnailer) + " -s %s %i %o\n"
-           "MimeType=" + std::string(kOtaMimeType) + ";\n";
+           "MimeType=" + std::string(OtaMimeType()) + ";\n";
 }
 
 std::vector<DesktopFile> DesktopFiles(std::string_view program)
@@ -167,7 +194,7 @@ std::vector<DesktopFile> DesktopFiles(std::string_view program)
 
 std::string WithOtaDefault(std::string_view mimeappsList)
 {
-    const std::string entry = std::string(kOtaMimeType) + '=' + std::string(kDesktopFileId);
+    const std::string entry = std::string(OtaMimeType()) + '=' + std::string(kDesktopFileId);
     std::vector<std::string> lines;
     for (std::string_view line : SplitLines(mimeappsList))
         lines.emplace_back(line);
@@ -181,7 +208,7 @@ std::string WithOtaDefault(std::string_view mimeappsList)
             inGroup = IsGroup(lines[i], kDefaultGroup);
         if (!inGroup)
             continue;
-        if (IsKey(lines[i], kOtaMimeType)) {
+        if (IsKey(lines[i], OtaMimeType())) {
             lines[i] = entry + std::string(LineEnd(lines[i]));
             replaced = true;
         }

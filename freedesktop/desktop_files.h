@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,17 +8,16 @@
 // file type, the program's desktop entry, the thumbnailer of the type and the
 // user's choice of opener.
 
-inline constexpr std::string_view kOtaMimeType = "image/x-ota";
 inline constexpr std::string_view kDesktopFileId = "monoframe.desktop";
 inline constexpr std::string_view kThumbnailerName = "monoframe-thumbnailer";
 
-// Every kind of file that the program opens, as its desktop entry lists them
-// for a file manager's "Open With"; the program makes itself the default
-// opener of the first alone.
-inline constexpr std::array<std::string_view, 7> kOpenedMimeTypes{
-    kOtaMimeType, "image/bmp", "image/png", "image/x-portable-bitmap", "image/x-portable-graymap",
-    "image/x-portable-pixmap", "image/x-portable-anymap",
-};
+// The type of OTA files, which the program declares, thumbnails and makes
+// itself the default opener of.
+std::string_view OtaMimeType();
+
+// The type of every kind of file that the program opens, as its desktop entry
+// lists them for a file manager's "Open With", OTA's first.
+std::vector<std::string_view> OpenedMimeTypes();
 
 // A file that makes the desktop know Monoframe, by its place below a share/
 // folder ($XDG_DATA_HOME for a user, PREFIX/share for an installation).
@@ -34,8 +32,9 @@ struct DesktopFile {
 // `program` and the thumbnailer entry running the thumbnailer beside it.
 std::vector<DesktopFile> DesktopFiles(std::string_view program);
 
-// The shared-mime-info package that declares the type: "SMS Bitmap File",
-// the glob *.ota and the document icon.
+// The shared-mime-info package that declares the type: its description
+// ("SMS Bitmap File"), the glob of each extension (*.ota) and the document
+// icon.
 std::string MimePackageText();
 
 // `program` as the first word of an Exec line: quoted, with the escapes of

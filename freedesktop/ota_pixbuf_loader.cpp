@@ -7,6 +7,7 @@
 #undef GDK_PIXBUF_ENABLE_BACKEND
 
 #include "ota.h"
+#include "picture_format.h"
 
 #include <algorithm>
 #include <array>
@@ -130,8 +131,38 @@ GdkPixbufModulePattern signature[] = {
     {const_cast<char*>("\x01\x01\x01\x01"), const_cast<char*>("znn "), 50},
     {nullptr, nullptr, 0},
 };
-const gchar* mimeTypes[] = {"image/x-ota", nullptr};
-const gchar* extensions[] = {"ota", nullptr};
+gchar* StringOf(std::string_view value)
+{
+    return g_strndup(value.data(), value.size());
+}
+
+// A list as GdkPixbuf takes one: strings, then a null.
+gchar** StringList(std::span<const std::string_view> values)
+{
+    gchar** list = g_new0(gchar*, values.size() + 1);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        list[i] = StringOf(values[i]);
+    return list;
+}
+
+// How GdkPixbuf knows the OTA kind, made once from its row for the life of
+// the module.
+struct OtaFormatInfo {
+    gchar* name;
+    gchar* description;
+    gchar** mimeTypes;
+    gchar** extensions;
+};
+
+const OtaFormatInfo& FormatInfo()
+{
+    static const OtaFormatInfo info = [] {
+        const PictureKind& ota = KindOf(PictureFormat::Ota);
+        return OtaFormatInfo{StringOf(ota.extensions.front()), StringOf(ota.description), StringList(ota.mimeTypes),
+                             StringList(ota.extensions)};
+    }();
+    return info;
+}
 
 }  // namespace
 
@@ -144,10 +175,11 @@ extern "C" G_MODULE_EXPORT void fill_vtable(GdkPixbufModule* module)
 
 extern "C" G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info)
 {
-    info->name = const_cast<gchar*>("ota");
+    const OtaFormatInfo& ota = FormatInfo();
+    info->name = ota.name;
     info->signature = signature;
-    info->description = const_cast<gchar*>("SMS Bitmap File");
-    info->mime_types = const_cast<gchar**>(mimeTypes);
-    info->extensions = const_cast<gchar**>(extensions);
+    info->description = ota.description;
+    info->mime_types = ota.mimeTypes;
+    info->extensions = ota.extensions;
     info->flags = GDK_PIXBUF_FORMAT_THREADSAFE;
 }

@@ -1,11 +1,11 @@
 #include "thumbnailer.h"
 
 #include "open_picture.h"
+#include "properties.h"
 #include "safe_replace.h"
 #include "thumbnail.h"
 
 #include <charconv>
-#include <cstring>
 #include <utility>
 
 const std::string_view kThumbnailerHelp =
@@ -81,21 +81,14 @@ std::optional<std::string> DecodeEscapes(std::string_view text)
     return decoded;
 }
 
-// Why the system refused a file, in a few words.
-std::string ReasonOf(const FileError& error)
-{
-    return error.number == kNotRegularFile ? "not a regular file" : std::strerror(error.number);
-}
-
-// Why the core refused to open a file, in a few words.
+// Why the core refused to open or save a file, in a few words: the core's
+// reason, else what failed.
 std::string ReasonOf(const Failure& failure)
 {
-    if (const std::string_view reader = DescribeReaderError(failure.readerError); !reader.empty())
-        return std::string(reader);
+    if (std::string reason = FailureReason(failure); !reason.empty())
+        return reason;
     if (failure.stage == Failure::Stage::Size)
-        return "larger than 255x255 pixels";
-    if (failure.systemError && failure.systemError->number != 0)
-        return ReasonOf(*failure.systemError);
+        return "larger than " + LargestDimensionText() + " pixels";
     return failure.stage == Failure::Stage::Decoding ? "not a picture" : "cannot be written";
 }
 
@@ -108,25 +101,25 @@ ThumbnailerCommand ParseThumbnailerArguments(const std::vector<std::string_view>
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--help")
-            return ThumbnailerHelp{};
+            return ShowHelp{};
         if (argument == "--version")
-            return ThumbnailerVersion{};
+            return ShowVersion{};
         if (argument == "-s") {
             if (++i == arguments.size())
-                return ThumbnailerUsageError{"option requires an argument -- 's'"};
+                return UsageError{"option requires an argument -- 's'"};
             size = SizeOf(arguments[i]);
             if (!size)
-                return ThumbnailerUsageError{"invalid size '" + std::string(arguments[i]) + "': not a whole number from 1 to 4096"};
+                return UsageError{"invalid size '" + std::string(arguments[i]) + "': not a whole number from 1 to 4096"};
         } else if (argument.starts_with('-') && argument != "-") {
-            return ThumbnailerUsageError{"unrecognized option '" + std::string(argument) + "'"};
+            return UsageError{"unrecognized option '" + std::string(argument) + "'"};
         } else {
             operands.push_back(argument);
         }
     }
     if (!size)
-        return ThumbnailerUsageError{"missing -s SIZE"};
+        return UsageError{"missing -s SIZE"};
     if (operands.size() != 2)
-        return ThumbnailerUsageError{operands.size() < 2 ? "missing INPUT or OUTPUT operand" : "extra operand '" + std::string(operands[2]) + "'"};
+        return UsageError{operands.size() < 2 ? "missing INPUT or OUTPUT operand" : "extra operand '" + std::string(operands[2]) + "'"};
     return ThumbnailRequest{*size, std::string(operands[0]), std::string(operands[1])};
 }
 
@@ -163,7 +156,7 @@ std::optional<std::string> WriteThumbnail(const ThumbnailRequest& request, const
 {
     // A thumbnail is a cache file, made again when it is lost; a thumbnail
     // service makes the output file itself and may read it back.
-    if (const auto error = WriteCacheFile(request.output, png))
-        return ReasonOf(*error);
+    if (auto error = WriteCacheFile(request.output, png))
+        return ReasonOf(Failure{Failure::Stage::Writing, {}, std::move(error)});
     return std::nullopt;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "tool_command.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 // What a command line asks of monoframe-thumbnailer: `-s SIZE INPUT OUTPUT`,
@@ -15,13 +16,7 @@ struct ThumbnailRequest {
     std::string output;
 };
 
-struct ThumbnailerHelp {};
-struct ThumbnailerVersion {};
-struct ThumbnailerUsageError {
-    std::string message;
-};
-
-using ThumbnailerCommand = std::variant<ThumbnailRequest, ThumbnailerHelp, ThumbnailerVersion, ThumbnailerUsageError>;
+using ThumbnailerCommand = ToolCommand<ThumbnailRequest>;
 
 ThumbnailerCommand ParseThumbnailerArguments(const std::vector<std::string_view>& arguments);
 

@@ -6,26 +6,26 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <string>
 #include <string_view>
-
-#ifndef MONOFRAME_VERSION
-#error "MONOFRAME_VERSION must come from the build"
-#endif
 
 namespace {
 
-constexpr std::string_view kProgram = "monoframe-thumbnailer";
 // A thumbnail takes about a millisecond; a file that keeps a read waiting this
 // long (a stalled network folder) gets none.
 constexpr unsigned kSecondsAllowed = 10;
 // Many times what the largest thumbnail needs.
 constexpr rlim_t kAddressSpaceAllowed = rlim_t{256} << 20;
 
+const Tool& Thumbnailer()
+{
+    static const Tool tool{"monoframe-thumbnailer", std::string(kThumbnailerHelp)};
+    return tool;
+}
+
 void Report(std::string_view name, std::string_view reason)
 {
-    std::fprintf(stderr, "%.*s: %.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-                 static_cast<int>(name.size()), name.data(), static_cast<int>(reason.size()), reason.data());
+    Report(Thumbnailer(), std::string(name) + ": " + std::string(reason));
 }
 
 void LimitResources()
@@ -59,19 +59,5 @@ int Run(const ThumbnailRequest& request)
 
 int main(int argc, char** argv)
 {
-    const ThumbnailerCommand command = ParseThumbnailerArguments({argv + 1, argv + argc});
-    if (const auto* request = std::get_if<ThumbnailRequest>(&command))
-        return Run(*request);
-    if (std::holds_alternative<ThumbnailerHelp>(command)) {
-        std::fwrite(kThumbnailerHelp.data(), 1, kThumbnailerHelp.size(), stdout);
-        return 0;
-    }
-    if (std::holds_alternative<ThumbnailerVersion>(command)) {
-        std::printf("%.*s (Monoframe) %s\n", static_cast<int>(kProgram.size()), kProgram.data(), MONOFRAME_VERSION);
-        return 0;
-    }
-    std::fprintf(stderr, "%.*s: %s\nTry '%.*s --help' for more information.\n", static_cast<int>(kProgram.size()),
-                 kProgram.data(), std::get<ThumbnailerUsageError>(command).message.c_str(),
-                 static_cast<int>(kProgram.size()), kProgram.data());
-    return 2;
+    return RunTool(Thumbnailer(), ParseThumbnailerArguments({argv + 1, argv + argc}), Run);
 }

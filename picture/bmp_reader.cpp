@@ -459,6 +459,18 @@ const std::size_t kMaxBmpFileSize =
 const std::size_t kMaxBmpSourceFileSize =
     kFileHeaderSize + kLargestHeaderSize + kLargestPaletteSize + PixelAreaBound(kMaxBmpSourceSide) + kGapAllowance;
 
+BmpError ReadBmp(ByteSource& source, LumaSink& sink, int maxSide)
+{
+    SourceBytes bytes;
+    ReadUpTo(source, bytes, maxSide > CBitmap::kMaxSide ? kMaxBmpSourceFileSize : kMaxBmpFileSize);
+    return ReadBmp(bytes.data, sink, maxSide);
+}
+
+bool HasBmpSignature(std::span<const std::uint8_t> prefix)
+{
+    return prefix.size() >= 2 && prefix[0] == 'B' && prefix[1] == 'M';
+}
+
 BmpDecoded DecodeBmp(std::span<const std::uint8_t> file)
 {
     BmpDecoded decoded;

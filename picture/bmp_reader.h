@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmap.h"
+#include "byte_source.h"
 #include "luma.h"
 
 #include <cstddef>
@@ -61,6 +62,13 @@ extern const std::size_t kMaxBmpSourceFileSize;
 // (or kMaxBmpSourceSide) is refused before anything is allocated for it. On
 // an error, rows already handed on must be discarded.
 BmpError ReadBmp(std::span<const std::uint8_t> file, LumaSink& sink, int maxSide);
+
+// The same from `source`, read whole, but no further than a file of `maxSide`
+// can need.
+BmpError ReadBmp(ByteSource& source, LumaSink& sink, int maxSide);
+
+// True when `prefix`, the first bytes of a file, begins with "BM".
+bool HasBmpSignature(std::span<const std::uint8_t> prefix);
 
 // The one-bit picture of a BMP file of at most 255 x 255 by the default rule.
 BmpDecoded DecodeBmp(std::span<const std::uint8_t> file);

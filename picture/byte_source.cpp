@@ -9,3 +9,15 @@ std::size_t MemorySource::Read(std::span<std::uint8_t> into)
     m_bytes = m_bytes.subspan(count);
     return count;
 }
+
+void ReadUpTo(ByteSource& source, SourceBytes& bytes, std::size_t limit)
+{
+    constexpr std::size_t kFirstChunk = 4096;
+    while (!bytes.ended && bytes.data.size() < limit) {
+        const std::size_t have = bytes.data.size();
+        bytes.data.resize(std::min(limit, std::max(2 * have, kFirstChunk)));
+        const std::size_t count = source.Read(std::span(bytes.data).subspan(have));
+        bytes.ended = have + count < bytes.data.size();
+        bytes.data.resize(have + count);
+    }
+}

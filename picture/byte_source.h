@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Bytes that a reader takes front to back as they arrive (a file, a pipe, a
 // buffer), so that a large picture never has to be held whole.
@@ -24,3 +25,13 @@ public:
 private:
     std::span<const std::uint8_t> m_bytes;
 };
+
+// The first bytes of a source, read no further than a reader needs.
+struct SourceBytes {
+    std::vector<std::uint8_t> data;
+    bool ended = false;  // the source gave fewer bytes than asked: it ended or failed
+};
+
+// Reads on until `bytes` holds `limit` bytes or the source ends, growing the
+// buffer only as data arrives.
+void ReadUpTo(ByteSource& source, SourceBytes& bytes, std::size_t limit);

@@ -1,5 +1,9 @@
 #include "failure.h"
 
+#include <cerrno>
+#include <cstring>
+#include <type_traits>
+
 std::string_view DescribeReaderError(const ReaderError& error)
 {
     struct Describe {
@@ -10,4 +14,56 @@ std::string_view DescribeReaderError(const ReaderError& error)
         std::string_view operator()(NetpbmError e) const { return DescribeNetpbmError(e); }
     };
     return std::visit(Describe{}, error);
+}
+
+bool IsReaderSuccess(const ReaderError& error)
+{
+    return std::visit(
+        []<typename Error>(Error e) {
+            if constexpr (std::is_same_v<Error, std::monostate>)
+                return false;
+            else
+                return e == Error::None;
+        },
+        error);
+}
+
+// Every reader names its refusal for size TooLarge; the PNG reader has a
+// second one for an interlaced picture that it cannot hold.
+bool IsSizeLimit(const ReaderError& error)
+{
+    return std::visit(
+        []<typename Error>(Error e) {
+            if constexpr (std::is_same_v<Error, std::monostate>)
+                return false;
+            else if constexpr (std::is_same_v<Error, PngError>)
+                return e == PngError::TooLarge || e == PngError::InterlacedTooLarge;
+            else
+                return e == Error::TooLarge;
+        },
+        error);
+}
+
+namespace {
+
+std::string SystemReason(const FileError& error)
+{
+    switch (error.number) {
+    case EBUSY:
+    case EWOULDBLOCK:
+        return "locked by another program";
+    case kNotRegularFile:
+        return "not a regular file";
+    default:
+        return error.number != 0 ? std::strerror(error.number) : "unknown error";
+    }
+}
+
+}  // namespace
+
+std::string FailureReason(const Failure& failure)
+{
+    if (const std::string_view reader = DescribeReaderError(failure.readerError); !reader.empty())
+        return std::string(reader);
+    return failure.systemError ? SystemReason(*failure.systemError) : std::string();
 }

@@ -7,6 +7,7 @@
 #include "png_reader.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -17,6 +18,12 @@ using ReaderError = std::variant<std::monostate, OtaError, BmpError, PngError, N
 
 // The reader's reason in words, for people and tests; empty when there is none.
 std::string_view DescribeReaderError(const ReaderError& error);
+
+// Whether a reader took the file: its error is its None.
+bool IsReaderSuccess(const ReaderError& error);
+
+// Whether a reader refused the picture for its size (its own limit or the sink's).
+bool IsSizeLimit(const ReaderError& error);
 
 // Why opening or saving a picture failed, as values: each edge (the window,
 // the converter) turns it into its own words.
@@ -37,6 +44,12 @@ struct Failure {
 
     friend bool operator==(const Failure&, const Failure&) = default;
 };
+
+// Why the failure happened, in words for people, for each edge to frame: the
+// reader's reason, else the system's words for its error (ours where the
+// refusal was ours: a lock that another program holds, no regular file);
+// empty when the failure has neither.
+std::string FailureReason(const Failure& failure);
 
 // The reader's error of the kind `Error`, when the failure holds one.
 template <typename Error>

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+class CBitmap;
+
 // The light of one pixel, 299 R + 587 G + 114 B over 8-bit channels once any
 // transparency is blended over white: 0 is black, kWhiteLuma white, and a grey
 // level g is kLumaPerLevel * g. Integer units keep the black-and-white rule of
@@ -45,4 +47,8 @@ public:
     // Comes before any row; false refuses a picture of this size, and no row follows.
     virtual bool Begin(int width, int height) = 0;
     virtual void Row(std::span<const Luma> row) = 0;
+    // A whole one-bit picture in place of Begin and the rows: by default its
+    // rows as light (FeedPicture). A sink that ends in a picture of the
+    // default rule takes it as it is, which gives the same bits.
+    virtual bool TakePicture(const CBitmap& picture);
 };

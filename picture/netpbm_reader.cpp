@@ -320,6 +320,31 @@ bool HasNetpbmSignature(std::span<const std::uint8_t> prefix)
     return prefix.size() >= 2 && prefix[0] == 'P' && prefix[1] >= '1' && prefix[1] <= '6';
 }
 
+namespace {
+
+// Plain and raw of one kind: P1 and P4, P2 and P5, P3 and P6.
+bool HasSignatureOfKind(std::span<const std::uint8_t> prefix, char plain)
+{
+    return HasNetpbmSignature(prefix) && (prefix[1] == plain || prefix[1] == plain + 3);
+}
+
+}  // namespace
+
+bool HasPbmSignature(std::span<const std::uint8_t> prefix)
+{
+    return HasSignatureOfKind(prefix, '1');
+}
+
+bool HasPgmSignature(std::span<const std::uint8_t> prefix)
+{
+    return HasSignatureOfKind(prefix, '2');
+}
+
+bool HasPpmSignature(std::span<const std::uint8_t> prefix)
+{
+    return HasSignatureOfKind(prefix, '3');
+}
+
 std::string_view DescribeNetpbmError(NetpbmError error)
 {
     switch (error) {

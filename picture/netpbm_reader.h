@@ -35,6 +35,10 @@ NetpbmError ReadNetpbm(ByteSource& source, LumaSink& sink, int maxSide);
 
 // True when `prefix`, the first bytes of a file, begins with P1 to P6.
 bool HasNetpbmSignature(std::span<const std::uint8_t> prefix);
+// The same for one kind: PBM (P1, P4), PGM (P2, P5) or PPM (P3, P6).
+bool HasPbmSignature(std::span<const std::uint8_t> prefix);
+bool HasPgmSignature(std::span<const std::uint8_t> prefix);
+bool HasPpmSignature(std::span<const std::uint8_t> prefix);
 
 // Why a file was refused, for people and tests; not shown in the program's boxes.
 std::string_view DescribeNetpbmError(NetpbmError error);

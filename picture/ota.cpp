@@ -1,5 +1,7 @@
 #include "ota.h"
 
+#include "tone.h"
+
 #include <algorithm>
 
 OtaDecoded DecodeOta(std::span<const std::uint8_t> file)
@@ -28,6 +30,24 @@ std::size_t OtaBytesNeeded(std::span<const std::uint8_t> prefix)
     return OtaSize(prefix[1], prefix[2]);
 }
 
+bool HasOtaSignature(std::span<const std::uint8_t> prefix)
+{
+    return !prefix.empty() && prefix[0] == 0;
+}
+
+OtaError ReadOta(ByteSource& source, LumaSink& sink)
+{
+    SourceBytes bytes;
+    ReadUpTo(source, bytes, kOtaHeaderSize);
+    ReadUpTo(source, bytes, OtaBytesNeeded(bytes.data));
+    const OtaDecoded decoded = DecodeOta(bytes.data);
+    if (decoded.error != OtaError::None)
+        return decoded.error;
+    if (!sink.TakePicture(decoded.picture))
+        return OtaError::TooLarge;
+    return OtaError::None;
+}
+
 std::vector<std::uint8_t> EncodeOta(const CBitmap& picture)
 {
     std::vector<std::uint8_t> file(OtaSize(picture.Width(), picture.Height()));
@@ -48,6 +68,7 @@ std::string_view DescribeOtaError(OtaError error)
     case OtaError::ZeroSize: return "the width or the height is 0";
     case OtaError::UnsupportedBitDepth: return "the number of bits per pixel is not 1";
     case OtaError::OutOfMemory: return "no memory for the picture";
+    case OtaError::TooLarge: return "the picture is wider or higher than allowed";
     }
     return "unknown error";
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bitmap.h"
+#include "byte_source.h"
+#include "luma.h"
 
 #include <cstdint>
 #include <span>
@@ -26,6 +28,7 @@ enum class OtaError {
     ZeroSize,             // width or height of 0
     UnsupportedBitDepth,  // bits per pixel other than 1
     OutOfMemory,          // no memory for the picture
+    TooLarge,             // refused by the sink
 };
 
 struct OtaDecoded {
@@ -40,6 +43,16 @@ OtaDecoded DecodeOta(std::span<const std::uint8_t> file);
 // How many bytes of a file decoding needs, judged from its first bytes: the
 // header and, once the header is there, the pixel area it announces.
 std::size_t OtaBytesNeeded(std::span<const std::uint8_t> prefix);
+
+// True when `prefix`, the first bytes of a file, begins with the 0 of an OTA
+// header: one byte tells.
+bool HasOtaSignature(std::span<const std::uint8_t> prefix);
+
+// Reads an OTA file from `source`, no further than its header says, and hands
+// its picture to `sink` whole: a sink of the default rule takes it exactly as
+// it is stored. Its sides of at most 255 pixels are within what every sink
+// takes.
+OtaError ReadOta(ByteSource& source, LumaSink& sink);
 
 std::vector<std::uint8_t> EncodeOta(const CBitmap& picture);
 

@@ -2,8 +2,18 @@
 
 #include "ota.h"
 
+std::string DimensionText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string LargestDimensionText()
+{
+    return DimensionText(CBitmap::kMaxSide, CBitmap::kMaxSide);
+}
+
 std::string PropertiesText(const CBitmap& picture)
 {
-    return "Dimension: " + std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()) +
+    return "Dimension: " + DimensionText(picture.Width(), picture.Height()) +
            "\nSize: " + std::to_string(OtaSize(picture.Width(), picture.Height())) + " bytes";
 }

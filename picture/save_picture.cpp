@@ -1,30 +1,11 @@
 #include "save_picture.h"
 
-#include "bmp_writer.h"
-#include "ota.h"
-#include "path.h"
-#include "pbm_writer.h"
-#include "png_writer.h"
-
-#include <cerrno>
 #include <new>
 
 std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat format)
 {
-    switch (format) {
-    case PictureFormat::Ota:
-        return EncodeOta(picture);
-    case PictureFormat::Bmp:
-        return EncodeBmp(picture);
-    case PictureFormat::Png:
-        return EncodePng(picture);
-    case PictureFormat::Pbm:
-        return EncodePbm(picture);
-    case PictureFormat::Pgm:
-    case PictureFormat::Ppm:
-        break;
-    }
-    return {};
+    const PictureWriter write = KindOf(format).write;
+    return write ? write(picture) : std::vector<std::uint8_t>{};
 }
 
 namespace {
@@ -63,8 +44,6 @@ std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& pa
     const auto bytes = FileBytesOf(picture, format);
     if (!bytes)
         return EncodingFailed();
-    if (IsPathTooLong(path))
-        return SaveFailed({FileOperation::Opening, FullPath(path), ENAMETOOLONG});
     if (auto error = ReplaceFileSafely(path, *bytes, mode))
         return SaveFailed(std::move(*error));
     return std::nullopt;

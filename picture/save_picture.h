@@ -12,7 +12,7 @@
 #include <vector>
 
 // The file a picture is saved as, of the kind given; empty for a kind that is
-// not written (PGM, PPM).
+// read only.
 std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat format);
 
 // Saves the picture at `path` (an Encoding failure for a kind that is not

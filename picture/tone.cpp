@@ -171,6 +171,17 @@ void InvertStage::Row(std::span<const Luma> row)
     m_next.Row(m_out);
 }
 
+bool LumaSink::TakePicture(const CBitmap& picture)
+{
+    return FeedPicture(picture, *this);
+}
+
+bool BitmapSink::TakePicture(const CBitmap& picture)
+{
+    m_picture = picture;
+    return m_picture.HasPicture();
+}
+
 bool FeedPicture(const CBitmap& picture, LumaSink& sink)
 {
     if (!picture.HasPicture() || !sink.Begin(picture.Width(), picture.Height()))

@@ -14,6 +14,7 @@ public:
 
     bool Begin(int width, int height) override;
     void Row(std::span<const Luma> row) override;
+    bool TakePicture(const CBitmap& picture) override;
 
 private:
     CBitmap& m_picture;

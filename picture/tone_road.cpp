@@ -27,6 +27,13 @@ bool ToneRoad::Begin(int width, int height)
     return m_first->Begin(width, height);
 }
 
+bool ToneRoad::TakePicture(const CBitmap& picture)
+{
+    if (picture.Width() > MaxSourceSide() || picture.Height() > MaxSourceSide())
+        return false;
+    return m_first->TakePicture(picture);
+}
+
 void ToneRoad::Row(std::span<const Luma> row)
 {
     m_first->Row(row);

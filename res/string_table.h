@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The string table, in UTF-8.
@@ -9,34 +10,21 @@ inline constexpr std::string_view kAppName = "Monoframe";
 // hint; empty for an id without a string.
 std::string_view LoadStringResource(int id);
 
-// File-dialog filters as description and pattern pairs.
+// A file-dialog filter: its description and its ';'-separated patterns.
 struct FilterPair {
-    std::string_view description;
-    std::string_view pattern;
+    std::string description;
+    std::string pattern;
 };
 
 // The titles of the file dialogs.
 inline constexpr std::string_view kOpenTitle = "Open";
 inline constexpr std::string_view kSaveAsTitle = "Save As";
 
-inline constexpr FilterPair kOpenFilters[] = {
-    {"All Formats", "*.bmp;*.ota;*.png;*.pbm;*.pgm;*.ppm;*.pnm"},
-    {"Bitmap Files (*.bmp)", "*.bmp"},
-    {"PNG Files (*.png)", "*.png"},
-    {"Netpbm Files (*.pbm;*.pgm;*.ppm;*.pnm)", "*.pbm;*.pgm;*.ppm;*.pnm"},
-    {"SMS Bitmap Files (*.ota)", "*.ota"},
-    {"All Files", "*.*"},
-};
-
-inline constexpr FilterPair kSaveAsOtaFilters[] = {
-    {"SMS Bitmap File (*.ota)", "*.ota"},
-    {"All Files", "*.*"},
-};
-
-inline constexpr FilterPair kSaveAsBmpFilters[] = {
-    {"Bitmap File (*.bmp)", "*.bmp"},
-    {"All Files", "*.*"},
-};
+// The filters that the Open dialog starts and the dialogs end with; between
+// them stand the kinds of files, by their descriptions.
+inline constexpr std::string_view kAllFormatsFilter = "All Formats";
+inline constexpr std::string_view kAllFilesFilter = "All Files";
+inline constexpr std::string_view kAllFilesPattern = "*.*";
 
 // The picture view's accessible name: the picture's width, height and zoom.
 inline constexpr std::string_view kPictureAccessibleName = "Picture, %dx%d pixels, zoom %dx";
@@ -49,8 +37,8 @@ inline constexpr std::string_view kConfirmReplace = "%s already exists.\nDo you 
 // Why a picture could not be opened or saved; "%s" stands for the path.
 inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s.";
 inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file format.";
-inline constexpr std::string_view kDimensionTooLarge =
-    "The bitmap dimension must be less than or equal to 255x255 pixels.";
+// Here "%s" stands for the dimension of the largest picture, as "255x255".
+inline constexpr std::string_view kDimensionTooLarge = "The bitmap dimension must be less than or equal to %s pixels.";
 inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
 inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
 // The wording of these two is the program's own from its first release, kept

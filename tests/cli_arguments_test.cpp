@@ -11,6 +11,12 @@ namespace {
 using Action = ConvertRequest::Action;
 using Args = std::vector<std::string>;
 
+// The file an argument names, "-" being the standard stream.
+FileOrStream Named(const std::string& argument)
+{
+    return argument == "-" ? FileOrStream(StandardStreamArgument{}) : FileOrStream(argument);
+}
+
 struct Accepted {
     Args arguments;
     Action action;
@@ -34,19 +40,24 @@ TEST(ConvertArguments, AcceptsWhatGnuToolsAccept)
         {{"--", "--force", "-o", "-"}, Action::Convert, false, std::nullopt, {"--force", "-o", "-"}},
         {{"--info", "a", "b"}, Action::Info, false, std::nullopt, {"a", "b"}},
         {{"a", "--i"}, Action::Info, false, std::nullopt, {"a"}},
-        {{"--help", "--bogus"}, Action::Help, false, std::nullopt, {}},
-        {{"--h"}, Action::Help, false, std::nullopt, {}},
-        {{"a", "--version", "-x"}, Action::Version, false, std::nullopt, {"a"}},
     };
     for (const Accepted& c : cases) {
-        const ConvertArguments parsed = ParseConvertArguments(c.arguments);
+        const ConvertCommand parsed = ParseConvertArguments(c.arguments);
         const std::string label = testing::PrintToString(c.arguments);
-        EXPECT_EQ(parsed.usageError, std::nullopt) << label;
-        EXPECT_EQ(parsed.request.action, c.action) << label;
-        EXPECT_EQ(parsed.request.force, c.force) << label;
-        EXPECT_EQ(parsed.request.output, c.output) << label;
-        EXPECT_EQ(parsed.request.files, c.files) << label;
+        const ConvertRequest* request = std::get_if<ConvertRequest>(&parsed);
+        ASSERT_NE(request, nullptr) << label;
+        EXPECT_EQ(request->action, c.action) << label;
+        EXPECT_EQ(request->force, c.force) << label;
+        EXPECT_EQ(request->output, c.output ? std::optional(Named(*c.output)) : std::nullopt) << label;
+        std::vector<FileOrStream> files;
+        for (const std::string& file : c.files)
+            files.push_back(Named(file));
+        EXPECT_EQ(request->files, files) << label;
     }
+    // The first --help or --version decides, whatever follows.
+    EXPECT_EQ(ParseConvertArguments({"--help", "--bogus"}), ConvertCommand(ShowHelp{}));
+    EXPECT_EQ(ParseConvertArguments({"--h"}), ConvertCommand(ShowHelp{}));
+    EXPECT_EQ(ParseConvertArguments({"a", "--version", "-x"}), ConvertCommand(ShowVersion{}));
 }
 
 TEST(ConvertArguments, RefusesWrongCommandLinesWithTheirReason)
@@ -67,7 +78,8 @@ TEST(ConvertArguments, RefusesWrongCommandLinesWithTheirReason)
         {{"--info", "--force", "a"}, "--info writes no file; -o and --force do not apply"},
     };
     for (const auto& [arguments, reason] : cases)
-        EXPECT_EQ(ParseConvertArguments(arguments).usageError, reason) << testing::PrintToString(arguments);
+        EXPECT_EQ(ParseConvertArguments(arguments), ConvertCommand(UsageError{reason}))
+            << testing::PrintToString(arguments);
 }
 
 TEST(OutputPathFor, ReplacesOrAddsTheLastExtensionOfTheFileName)

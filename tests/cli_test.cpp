@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -509,27 +510,110 @@ TEST_F(Converter, EveryFailureLineNamesTheFileWhatFailedAndWhy)
     EXPECT_TRUE(fs::is_empty(Work() / "folder"));
 }
 
+// A pseudo-terminal: the program writes to its other side, the test reads
+// what reaches it.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : m_fd(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::grantpt(m_fd), 0);
+        EXPECT_EQ(::unlockpt(m_fd), 0);
+    }
+    ~PseudoTerminal() { ::close(m_fd); }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    std::string Path() const { return ::ptsname(m_fd); }
+    bool ReceivedAnything() const
+    {
+        char shown[64];
+        return ::read(m_fd, shown, sizeof shown) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
 TEST_F(Converter, NeverWritesAPictureToATerminal)
 {
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const std::string screen = ::ptsname(terminal);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"black-ends.ota", "-o", "-"}, std::vector<std::string>{"-"}}) {
-        const Outcome run = Run(arguments, kBlackEndsOta, screen);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "monoframe-convert: standard output: is a terminal; a picture is not written there "
-                           "(use -o FILE or redirect standard output)\n");
+    const PseudoTerminal terminal;
+    const std::string screen = terminal.Path();
+    const std::string refused = ": is a terminal; a picture is not written there (use -o FILE or redirect standard output)\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string name;
+    } cases[] = {
+        {{"black-ends.ota", "-o", "-"}, "standard output"},
+        {{"-"}, "standard output"},
+        {{"black-ends.ota", "-o", screen}, screen},
+        {{"--force", "black-ends.ota", "-o", screen}, screen},
+        {{"black-ends.ota", "-o", "/dev/stdout"}, "/dev/stdout"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run(c.arguments, kBlackEndsOta, screen);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, "monoframe-convert: " + c.name + refused);
     }
-    char shown[64];
-    EXPECT_EQ(::read(terminal, shown, sizeof shown), -1) << "nothing reached the terminal";
+    EXPECT_FALSE(terminal.ReceivedAnything()) << "nothing reached the terminal";
     // Text does.
     const Outcome info = Run({"--info", "black-ends.ota"}, {}, screen);
     EXPECT_EQ(info.status, 0);
-    EXPECT_GT(::read(terminal, shown, sizeof shown), 0);
-    ::close(terminal);
+    EXPECT_TRUE(terminal.ReceivedAnything());
+}
+
+// A device or a pipe named by -o is written to as standard output is: no
+// temporary file beside it, no question of replacing it, with --force or
+// without; it stays what it was.
+TEST_F(Converter, WritesStraightToADeviceOrAPipeThatTheOutputNames)
+{
+    const Outcome toStandardOutput = Run({"black-ends.ota", "-o", "-"});
+    ASSERT_EQ(toStandardOutput.status, 0);
+    const std::string picture = toStandardOutput.out;
+    ASSERT_FALSE(picture.empty());
+
+    const fs::path pipe = m_root / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path named = Work() / "named.bmp";
+    ASSERT_EQ(::mkfifo(named.c_str(), 0600), 0);
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        const struct {
+            std::string output;
+            fs::path received;  // the pipe that the test reads, where the picture must arrive
+            fs::path stdoutPath;
+        } cases[] = {
+            {"/dev/stdout", pipe, pipe},
+            {pipe.string(), pipe, "/dev/null"},
+            {"named.bmp", named, "/dev/null"},
+            {"/dev/null", {}, "/dev/null"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.output);
+            // Opened first, so that the program's opening of the pipe does not wait.
+            const int reader = c.received.empty() ? -1 : ::open(c.received.c_str(), O_RDONLY | O_NONBLOCK);
+            std::vector<std::string> arguments{"black-ends.ota", "-o", c.output};
+            if (force)
+                arguments.push_back("--force");
+            const Outcome run = Run(arguments, {}, c.stdoutPath);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            if (reader >= 0) {
+                std::string received(picture.size() + 1, '\0');
+                const ssize_t got = ::read(reader, received.data(), received.size());
+                received.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+                EXPECT_EQ(received, picture);
+                ::close(reader);
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_fifo(named));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(Work()))
+        entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{"black-ends.ota", "logo.bmp", "named.bmp"})) << "no temporary file";
 }
 
 }  // namespace

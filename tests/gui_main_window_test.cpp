@@ -46,7 +46,7 @@ private:
 
 // The toolkit's patterns are case-sensitive, and its "*.*" needs a dot.
 const wxString kOpenWildcard =
-    "All Formats|*.[bB][mM][pP];*.[oO][tT][aA];*.[pP][nN][gG];*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM]|"
+    "All Formats|*.[bB][mM][pP];*.[pP][nN][gG];*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM];*.[oO][tT][aA]|"
     "Bitmap Files (*.bmp)|*.[bB][mM][pP]|PNG Files (*.png)|*.[pP][nN][gG]|"
     "Netpbm Files (*.pbm;*.pgm;*.ppm;*.pnm)|*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM]|"
     "SMS Bitmap Files (*.ota)|*.[oO][tT][aA]|All Files|*";
@@ -498,7 +498,7 @@ TEST_F(MainWindowTest, APngOver255PixelsIsRefusedWithTheDimensionMessage)
     m_chooser->answers = {wxString::FromUTF8(WriteFile("wide.png", EncodePng(GreyRaster{256, 1, 8, 256, row})))};
     ShownBox box;
     wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
-    EXPECT_EQ(box.message, kDimensionTooLarge);
+    EXPECT_EQ(box.message, "The bitmap dimension must be less than or equal to 255x255 pixels.");
     EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
     EXPECT_FALSE(m_dlg->Picture().HasPicture());
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -273,6 +274,9 @@ TEST_F(Thumbnailer, GivesNoThumbnailOfWhatIsNoPicture)
     fs::create_directory(m_root / "folder.ota");
     const fs::path zeros = Picture("zeros.ota", {});
     fs::resize_file(zeros, std::uintmax_t{1} << 34);
+    const fs::path locked = Picture("locked.ota", EncodeOta(RandomPicture(8, 8)));
+    const int holder = ::open(locked.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);  // as a save holds it
     const std::vector<std::pair<std::string, std::string>> inputs = {
         {"missing.ota", "No such file or directory"},
         {"pipe.ota", "not a regular file"},
@@ -284,6 +288,7 @@ TEST_F(Thumbnailer, GivesNoThumbnailOfWhatIsNoPicture)
         {Picture("zero-width.ota", {0x00, 0x00, 0x02, 0x01, 0xFF}).string(), ""},
         {Picture("junk.ota", {'j', 'u', 'n', 'k'}).string(), ""},
         {zeros.string(), ""},
+        {locked.string(), "locked by another program"},
     };
     for (const auto& [input, reason] : inputs) {
         SCOPED_TRACE(input);
@@ -293,6 +298,7 @@ TEST_F(Thumbnailer, GivesNoThumbnailOfWhatIsNoPicture)
         EXPECT_NE(outcome.err.find(reason), std::string::npos) << outcome.err;
         ExpectNothingWritten();
     }
+    ::close(holder);
 }
 
 TEST_F(Thumbnailer, WritesNothingWhereTheOutputCannotGo)
@@ -331,6 +337,13 @@ TEST_F(Thumbnailer, OptionsAndExitStatuses)
         badSizes.push_back({{"-s", size, picture, output}, 2, "",
                             "monoframe-thumbnailer: invalid size '" + size + "': not a whole number from 1 to 4096\n" + kTryHelp});
     ExpectAnswers(run, badSizes);
+    // Help or version that cannot be written is a failure, and told.
+    for (const std::string option : {"--help", "--version"}) {
+        const Outcome full =
+            RunProgram(MONOFRAME_THUMBNAILER, {option}, m_root, "/dev/null", "/dev/full", m_root / "stderr", false);
+        EXPECT_EQ(full.status, 1) << option;
+        EXPECT_EQ(full.err, "monoframe-thumbnailer: standard output: write error: No space left on device\n") << option;
+    }
     ExpectNothingWritten();
 }
 

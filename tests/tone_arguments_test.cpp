@@ -74,16 +74,18 @@ TEST(ConvertArguments, TakeTheToneOptionsAndKeepTheAbbreviationsThatWorkedBefore
          })},
     };
     for (const auto& [arguments, tone] : cases) {
-        const ConvertArguments parsed = ParseConvertArguments(arguments);
-        EXPECT_EQ(parsed.usageError, std::nullopt) << testing::PrintToString(arguments);
-        EXPECT_TRUE(parsed.request.tone == tone) << testing::PrintToString(arguments);
+        const ConvertCommand parsed = ParseConvertArguments(arguments);
+        const ConvertRequest* request = std::get_if<ConvertRequest>(&parsed);
+        ASSERT_NE(request, nullptr) << testing::PrintToString(arguments);
+        EXPECT_TRUE(request->tone == tone) << testing::PrintToString(arguments);
     }
+    const auto requestOf = [](const Args& arguments) { return std::get<ConvertRequest>(ParseConvertArguments(arguments)); };
     // --dither takes its kind only after '=': a word after it is a file.
-    EXPECT_EQ(ParseConvertArguments({"--dither", "atkinson"}).request.files, Args{"atkinson"});
-    // --f, --i and --in meant --force and --info before --fit and --invert came.
-    EXPECT_TRUE(ParseConvertArguments({"--f", "a"}).request.force);
-    EXPECT_EQ(ParseConvertArguments({"--i", "a"}).request.action, ConvertRequest::Action::Info);
-    EXPECT_EQ(ParseConvertArguments({"--in", "a"}).request.action, ConvertRequest::Action::Info);
+    EXPECT_EQ(requestOf({"--dither", "atkinson"}).files, std::vector<FileOrStream>{"atkinson"});
+    // --f, --i and --in name --force and --info, though --fit and --invert begin alike.
+    EXPECT_TRUE(requestOf({"--f", "a"}).force);
+    EXPECT_EQ(requestOf({"--i", "a"}).action, ConvertRequest::Action::Info);
+    EXPECT_EQ(requestOf({"--in", "a"}).action, ConvertRequest::Action::Info);
 }
 
 TEST(ConvertArguments, RefusesToneValuesAndCombinationsThatDoNotHold)
@@ -107,7 +109,8 @@ TEST(ConvertArguments, RefusesToneValuesAndCombinationsThatDoNotHold)
         {{"--t", "a"}, "option '--t' is ambiguous; possibilities: '--to' '--threshold'"},
     };
     for (const auto& [arguments, reason] : cases)
-        EXPECT_EQ(ParseConvertArguments(arguments).usageError, reason) << testing::PrintToString(arguments);
+        EXPECT_EQ(ParseConvertArguments(arguments), ConvertCommand(UsageError{reason}))
+            << testing::PrintToString(arguments);
 }
 
 }  // namespace

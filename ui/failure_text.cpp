@@ -1,5 +1,6 @@
 #include "failure_text.h"
 
+#include "properties.h"
 #include "string_table.h"
 
 #include <cerrno>
@@ -100,7 +101,7 @@ FailureBox FailureBoxFor(const Failure& failure, std::string_view path)
     case Failure::Stage::Decoding:
         return DecodingBox(failure, path);
     case Failure::Stage::Size:
-        return {std::string(kDimensionTooLarge), BoxStyle::Error};
+        return {FormatWithPath(kDimensionTooLarge, LargestDimensionText()), BoxStyle::Error};
     case Failure::Stage::Encoding:
         return {std::string(kFailedToCreateFile), BoxStyle::Error};
     case Failure::Stage::Creating:

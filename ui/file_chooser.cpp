@@ -42,7 +42,7 @@ public:
 // each letter becomes a bracket of both cases, and "*.*" the "*" of all files.
 wxString ToolkitPattern(std::string_view pattern)
 {
-    if (pattern == "*.*")
+    if (pattern == kAllFilesPattern)
         return "*";
     wxString result;
     for (const char c : pattern) {
@@ -69,7 +69,49 @@ wxString ToolkitPatterns(std::string_view patterns)
     return result;
 }
 
+// "*.a;*.b" for the extensions "a" and "b".
+std::string PatternOf(const std::vector<std::string_view>& extensions)
+{
+    std::string pattern;
+    for (const std::string_view extension : extensions)
+        pattern += (pattern.empty() ? "*." : ";*.") + std::string(extension);
+    return pattern;
+}
+
+// "Bitmap Files (*.bmp)": the description in the plural, then the patterns.
+FilterPair FamilyFilter(const PictureFamily& family)
+{
+    const std::string pattern = PatternOf(family.extensions);
+    return {std::string(family.description) + "s (" + pattern + ")", pattern};
+}
+
+bool HoldsOta(const PictureFamily& family)
+{
+    return std::ranges::find(family.formats, PictureFormat::Ota) != family.formats.end();
+}
+
 }  // namespace
+
+std::vector<FilterPair> OpenFilters()
+{
+    std::vector<PictureFamily> families = PictureFamilies();
+    std::stable_partition(families.begin(), families.end(), [](const PictureFamily& f) { return !HoldsOta(f); });
+    std::vector<FilterPair> filters{{std::string(kAllFormatsFilter), ""}};
+    for (const PictureFamily& family : families) {
+        filters.push_back(FamilyFilter(family));
+        filters.front().pattern += (filters.size() > 2 ? ";" : "") + filters.back().pattern;
+    }
+    filters.push_back({std::string(kAllFilesFilter), std::string(kAllFilesPattern)});
+    return filters;
+}
+
+std::vector<FilterPair> SaveFilters(PictureFormat format)
+{
+    const PictureKind& kind = KindOf(format);
+    const std::string pattern = "*." + std::string(kind.extensions.front());
+    return {{std::string(kind.description) + " (" + pattern + ")", pattern},
+            {std::string(kAllFilesFilter), std::string(kAllFilesPattern)}};
+}
 
 std::unique_ptr<IFileChooser> MakeFileDialogChooser()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture_format.h"
 #include "string_table.h"
 
 #include <wx/string.h>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class wxWindow;
 
@@ -30,6 +32,13 @@ public:
 
 // The toolkit's file dialog.
 std::unique_ptr<IFileChooser> MakeFileDialogChooser();
+
+// The Open dialog's filters: "All Formats", the patterns of the pairs that
+// follow it; one pair for each family of kinds, OTA's last; "All Files".
+std::vector<FilterPair> OpenFilters();
+
+// The Save dialog's filters for a file of `format`, then "All Files".
+std::vector<FilterPair> SaveFilters(PictureFormat format);
 
 // "description|pattern|..." as the toolkit's file dialog takes filters, the
 // patterns made to match as on the platform the filters come from: in any case,

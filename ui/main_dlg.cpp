@@ -79,10 +79,11 @@ wxString WithPath(std::string_view text, const wxString& path)
     return result;
 }
 
-// The kind that Save To writes: its flag is true for an OTA file.
+// The kind that Save To writes: its flag is true for an OTA file, false for
+// the kind that an OTA picture is converted to.
 PictureFormat SaveFormat(bool asOta)
 {
-    return asOta ? PictureFormat::Ota : PictureFormat::Bmp;
+    return asOta ? PictureFormat::Ota : ConvertedFormat(PictureFormat::Ota);
 }
 
 bool ConfirmReplace(wxWindow* owner, const wxString& path)
@@ -180,7 +181,7 @@ bool CMainDlg::LoadFile(const std::string& path)
         return false;
     }
     m_bitmap = std::move(outcome.picture);
-    m_bLoadedFromBmp = outcome.format != PictureFormat::Ota;
+    m_bLoadedFromBmp = ConvertedFormat(outcome.format) == PictureFormat::Ota;
     return true;
 }
 
@@ -253,7 +254,7 @@ void CMainDlg::OnZoomCommand(wxCommandEvent& event)
 
 void CMainDlg::OnOpen()
 {
-    if (const auto path = m_pFileChooser->ChooseFileToOpen(this, kOpenFilters))
+    if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters()))
         OpenChosenFile(*path);
 }
 
@@ -270,9 +271,9 @@ void CMainDlg::OnSaveTo()
 {
     if (!m_bitmap.HasPicture())
         return;
-    const std::span<const FilterPair> filters =
-        m_bLoadedFromBmp ? std::span(kSaveAsOtaFilters) : std::span(kSaveAsBmpFilters);
-    const std::string_view extension = ExtensionOf(SaveFormat(m_bLoadedFromBmp));
+    const PictureFormat format = SaveFormat(m_bLoadedFromBmp);
+    const std::vector<FilterPair> filters = SaveFilters(format);
+    const std::string_view extension = ExtensionOf(format);
     wxString path;
     bool replaceAsked = false;
     do {

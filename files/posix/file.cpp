@@ -79,6 +79,15 @@ Opened OpenRegularFileLocked(const std::string& path, int lock)
     return opened;
 }
 
+// Takes the outcome of an open into `file`.
+std::optional<FileError> Adopt(CFile& file, Opened opened, const std::string& path)
+{
+    if (opened.error)
+        return opened.error;
+    file = NativeFile::Owning(opened.fd, FullPath(path));
+    return std::nullopt;
+}
+
 }  // namespace
 
 CFile::CFile(StandardStream stream, std::string name)
@@ -111,22 +120,11 @@ CFile& CFile::operator=(CFile&& other) noexcept
     return *this;
 }
 
-namespace {
-
-// Takes the outcome of an open into `file`.
-std::optional<FileError> Adopt(CFile& file, Opened opened, const std::string& path)
-{
-    if (opened.error)
-        return opened.error;
-    file = NativeFile::Owning(opened.fd, FullPath(path));
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<FileError> CFile::OpenForReading(const std::string& path)
 {
     Abort();
+    if (IsPathTooLong(path))
+        return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};
     return Adopt(*this, OpenRegularFileLocked(path, LOCK_SH), path);
 }
 

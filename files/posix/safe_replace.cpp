@@ -131,6 +131,8 @@ std::optional<FileError> WriteBesideAndRename(const std::string& target, const s
 std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
                                            ReplaceMode mode)
 {
+    if (IsPathTooLong(path))
+        return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};
     if (path.empty() || path.back() == '/')
         return FileError{FileOperation::Opening, FullPath(path), path.empty() ? ENOENT : EISDIR};
     const std::string target = FollowSymbolicLinks(path);

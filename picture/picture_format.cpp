@@ -1,0 +1,148 @@
+#include "picture_format.h"
+
+#include "bmp_reader.h"
+#include "bmp_writer.h"
+#include "netpbm_reader.h"
+#include "ota.h"
+#include "pbm_writer.h"
+#include "png_reader.h"
+#include "png_writer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// A reader of the core as the table takes it.
+template <auto Read>
+ReaderError Reading(ByteSource& source, LumaSink& sink, int maxSide)
+{
+    return Read(source, sink, maxSide);
+}
+
+ReaderError ReadingOta(ByteSource& source, LumaSink& sink, int)
+{
+    return ReadOta(source, sink);
+}
+
+std::vector<std::uint8_t> WritingPng(const CBitmap& picture)
+{
+    return EncodePng(picture);
+}
+
+constexpr std::string_view kOtaExtensions[] = {"ota"};
+constexpr std::string_view kOtaTypes[] = {"image/x-ota"};
+constexpr std::string_view kBmpExtensions[] = {"bmp"};
+constexpr std::string_view kBmpTypes[] = {"image/bmp"};
+constexpr std::string_view kPngExtensions[] = {"png"};
+constexpr std::string_view kPngTypes[] = {"image/png"};
+// A .pnm file, of type image/x-portable-anymap, holds a picture of any of the
+// three netpbm kinds.
+constexpr std::string_view kPbmExtensions[] = {"pbm", "pnm"};
+constexpr std::string_view kPbmTypes[] = {"image/x-portable-bitmap", "image/x-portable-anymap"};
+constexpr std::string_view kPgmExtensions[] = {"pgm", "pnm"};
+constexpr std::string_view kPgmTypes[] = {"image/x-portable-graymap", "image/x-portable-anymap"};
+constexpr std::string_view kPpmExtensions[] = {"ppm", "pnm"};
+constexpr std::string_view kPpmTypes[] = {"image/x-portable-pixmap", "image/x-portable-anymap"};
+
+constexpr std::string_view kNetpbm = "Netpbm File";
+
+constexpr std::array kKinds{
+    PictureKind{PictureFormat::Ota, "OTA", "SMS Bitmap File", kOtaExtensions, kOtaTypes, HasOtaSignature, ReadingOta,
+                EncodeOta},
+    PictureKind{PictureFormat::Bmp, "BMP", "Bitmap File", kBmpExtensions, kBmpTypes, HasBmpSignature,
+                Reading<static_cast<BmpError (*)(ByteSource&, LumaSink&, int)>(ReadBmp)>, EncodeBmp},
+    PictureKind{PictureFormat::Png, "PNG", "PNG File", kPngExtensions, kPngTypes, HasPngSignature, Reading<ReadPng>,
+                WritingPng},
+    PictureKind{PictureFormat::Pbm, "PBM", kNetpbm, kPbmExtensions, kPbmTypes, HasPbmSignature, Reading<ReadNetpbm>,
+                EncodePbm},
+    PictureKind{PictureFormat::Pgm, "PGM", kNetpbm, kPgmExtensions, kPgmTypes, HasPgmSignature, Reading<ReadNetpbm>,
+                nullptr},
+    PictureKind{PictureFormat::Ppm, "PPM", kNetpbm, kPpmExtensions, kPpmTypes, HasPpmSignature, Reading<ReadNetpbm>,
+                nullptr},
+};
+
+void AddOnce(std::vector<std::string_view>& list, std::string_view value)
+{
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
+// Each kind's own value first, then the others, each once.
+std::vector<std::string_view> Gathered(const std::vector<std::span<const std::string_view>>& lists)
+{
+    std::vector<std::string_view> gathered;
+    for (const auto& list : lists)
+        AddOnce(gathered, list.front());
+    for (const auto& list : lists)
+        for (const std::string_view value : list)
+            AddOnce(gathered, value);
+    return gathered;
+}
+
+}  // namespace
+
+std::span<const PictureKind> PictureKinds()
+{
+    return kKinds;
+}
+
+const PictureKind& KindOf(PictureFormat format)
+{
+    return *std::find_if(kKinds.begin(), kKinds.end(), [format](const PictureKind& kind) { return kind.format == format; });
+}
+
+std::string_view ExtensionOf(PictureFormat format)
+{
+    return KindOf(format).extensions.front();
+}
+
+std::string_view NameOf(PictureFormat format)
+{
+    return KindOf(format).name;
+}
+
+std::string KindNames()
+{
+    std::string names;
+    for (const PictureKind& kind : kKinds)
+        names += (names.empty() ? "" : ", ") + std::string(kind.name);
+    return names;
+}
+
+bool IsWritten(PictureFormat format)
+{
+    return KindOf(format).write != nullptr;
+}
+
+std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> firstBytes)
+{
+    for (const PictureKind& kind : kKinds)
+        if (kind.hasSignature(firstBytes))
+            return kind.format;
+    return std::nullopt;
+}
+
+std::vector<PictureFamily> PictureFamilies()
+{
+    std::vector<PictureFamily> families;
+    for (const PictureKind& kind : kKinds) {
+        const auto family = std::find_if(families.begin(), families.end(),
+                                         [&kind](const PictureFamily& f) { return f.description == kind.description; });
+        if (family == families.end())
+            families.push_back({kind.description, {kind.format}, {}, {}});
+        else
+            family->formats.push_back(kind.format);
+    }
+    for (PictureFamily& family : families) {
+        std::vector<std::span<const std::string_view>> extensions;
+        std::vector<std::span<const std::string_view>> types;
+        for (const PictureFormat format : family.formats) {
+            extensions.push_back(KindOf(format).extensions);
+            types.push_back(KindOf(format).mimeTypes);
+        }
+        family.extensions = Gathered(extensions);
+        family.mimeTypes = Gathered(types);
+    }
+    return families;
+}

@@ -1,6 +1,6 @@
 #include "bmp_reader.h"
 #include "bmp_writer.h"
-#include "fuzz_check.h"
+#include "checks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,16 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data, size);
     const BmpDecoded decoded = DecodeBmp(file);
     const BmpDecoded twice = DecodeBmp(file);
-    FUZZ_CHECK(decoded.error == twice.error && decoded.picture == twice.picture);
-    FUZZ_CHECK(!DescribeBmpError(decoded.error).empty());
+    ABORT_UNLESS(decoded.error == twice.error && decoded.picture == twice.picture);
+    ABORT_UNLESS(!DescribeBmpError(decoded.error).empty());
     if (decoded.error != BmpError::None) {
-        FUZZ_CHECK(!decoded.picture.HasPicture());
+        ABORT_UNLESS(!decoded.picture.HasPicture());
         return 0;
     }
     const CBitmap& picture = decoded.picture;
-    FUZZ_CHECK(picture.HasPicture());
-    FUZZ_CHECK(picture.Width() <= CBitmap::kMaxSide && picture.Height() <= CBitmap::kMaxSide);
+    ABORT_UNLESS(picture.HasPicture());
+    ABORT_UNLESS(picture.Width() <= CBitmap::kMaxSide && picture.Height() <= CBitmap::kMaxSide);
     const BmpDecoded exported = DecodeBmp(EncodeBmp(picture));
-    FUZZ_CHECK(exported.error == BmpError::None && exported.picture == picture);
+    ABORT_UNLESS(exported.error == BmpError::None && exported.picture == picture);
     return 0;
 }

@@ -1,5 +1,5 @@
+#include "checks.h"
 #include "command_line.h"
-#include "fuzz_check.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -43,15 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> switchesOnly;
     std::ranges::copy_if(arguments, std::back_inserter(switchesOnly), IsSwitch);
     const CCommandLineInfo bySwitches = ParseCommandLine(switchesOnly);
-    FUZZ_CHECK(bySwitches.m_nShellCommand != CCommandLineInfo::FileOpen);
+    ABORT_UNLESS(bySwitches.m_nShellCommand != CCommandLineInfo::FileOpen);
 
     if (bySwitches.m_nShellCommand != CCommandLineInfo::FileNew) {
-        FUZZ_CHECK(info.m_nShellCommand == bySwitches.m_nShellCommand);
+        ABORT_UNLESS(info.m_nShellCommand == bySwitches.m_nShellCommand);
     } else if (file != arguments.end()) {
-        FUZZ_CHECK(info.m_nShellCommand == CCommandLineInfo::FileOpen);
-        FUZZ_CHECK(info.m_strFileName == *file);
+        ABORT_UNLESS(info.m_nShellCommand == CCommandLineInfo::FileOpen);
+        ABORT_UNLESS(info.m_strFileName == *file);
     } else {
-        FUZZ_CHECK(info.m_nShellCommand == CCommandLineInfo::FileNew);
+        ABORT_UNLESS(info.m_nShellCommand == CCommandLineInfo::FileNew);
     }
     return 0;
 }

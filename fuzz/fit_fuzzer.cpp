@@ -1,4 +1,4 @@
-#include "fuzz_check.h"
+#include "checks.h"
 #include "tone_road.h"
 
 #include <cstddef>
@@ -59,7 +59,7 @@ CBitmap Run(const Input& input, const ToneOptions& options)
             row[static_cast<std::size_t>(x)] = SourceLight(input, x, y);
         road.Row(row);
     }
-    FUZZ_CHECK(picture.HasPicture());
+    ABORT_UNLESS(picture.HasPicture());
     return picture;
 }
 
@@ -70,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Input input = Parse(data, size);
     const CBitmap picture = Run(input, input.options);
     const bool fits = input.source.width <= CBitmap::kMaxSide && input.source.height <= CBitmap::kMaxSide;
-    FUZZ_CHECK(picture.HasPicture() == (input.options.fit || fits));
+    ABORT_UNLESS(picture.HasPicture() == (input.options.fit || fits));
     if (!picture.HasPicture())
         return 0;
     const PictureSize made{picture.Width(), picture.Height()};
-    FUZZ_CHECK(made == input.options.fit.value_or(input.source));
+    ABORT_UNLESS(made == input.options.fit.value_or(input.source));
 
     // Inverting swaps every pixel of the picture the same options make without it.
     ToneOptions plainOptions = input.options;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CBitmap plain = input.options.invert ? Run(input, plainOptions) : picture;
     for (int y = 0; y < made.height; ++y)
         for (int x = 0; x < made.width; ++x)
-            FUZZ_CHECK(plain.IsBlack(x, y) != picture.IsBlack(x, y) || !input.options.invert);
+            ABORT_UNLESS(plain.IsBlack(x, y) != picture.IsBlack(x, y) || !input.options.invert);
 
     // The margins around the fitted picture stay white, whatever dithering does.
     if (input.options.fit) {
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int y = 0; y < made.height; ++y)
             for (int x = 0; x < made.width; ++x)
                 if (x < left || x >= left + inner.width || y < top || y >= top + inner.height)
-                    FUZZ_CHECK(!plain.IsBlack(x, y));
+                    ABORT_UNLESS(!plain.IsBlack(x, y));
         return 0;
     }
     // Unscaled: the threshold decides each pixel, and dithering a one-bit
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const Luma light = SourceLight(input, x, y);
             const Luma edge = input.options.dither ? kDefaultThresholdLuma : input.options.threshold;
             if (!input.options.dither || input.oneBit)
-                FUZZ_CHECK(plain.IsBlack(x, y) == (light < edge));
+                ABORT_UNLESS(plain.IsBlack(x, y) == (light < edge));
         }
     return 0;
 }

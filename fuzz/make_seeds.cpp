@@ -1,11 +1,11 @@
 // Writes the seed corpora of the fuzz targets into the folder given:
 // <folder>/<target>/<name>, one small valid input of every kind per file.
+#include "files.h"
 #include "sample_files.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,17 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Write(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+Bytes Arguments(const std::vector<std::string>& arguments)
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
-}
-
-std::vector<std::uint8_t> Arguments(const std::vector<std::string>& arguments)
-{
-    std::vector<std::uint8_t> bytes;
+    Bytes bytes;
     for (const std::string& argument : arguments) {
         if (&argument != &arguments.front())
             bytes.push_back(0);
@@ -32,37 +24,31 @@ std::vector<std::uint8_t> Arguments(const std::vector<std::string>& arguments)
     return bytes;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// False when a file could not be written.
+bool WriteSeeds(const fs::path& root)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const fs::path root = argv[1];
     bool ok = true;
     for (const SampleFile& f : SampleOtaFiles())
         for (const char* target : {"ota", "open"})
-            ok = Write(root / target / (f.name + ".ota"), f.bytes) && ok;
+            ok = WriteBytes(root / target / (f.name + ".ota"), f.bytes) && ok;
     for (const SampleFile& f : SampleBmpFiles())
         for (const char* target : {"bmp", "open"})
-            ok = Write(root / target / (f.name + ".bmp"), f.bytes) && ok;
+            ok = WriteBytes(root / target / (f.name + ".bmp"), f.bytes) && ok;
     for (const SampleFile& f : SamplePngFiles())
         for (const char* target : {"png", "open"})
-            ok = Write(root / target / (f.name + ".png"), f.bytes) && ok;
+            ok = WriteBytes(root / target / (f.name + ".png"), f.bytes) && ok;
     for (const SampleFile& f : SampleNetpbmFiles())
         for (const char* target : {"netpbm", "open"})
-            ok = Write(root / target / (f.name + ".pnm"), f.bytes) && ok;
+            ok = WriteBytes(root / target / (f.name + ".pnm"), f.bytes) && ok;
 
     // A thumbnail's seeds: the size in two bytes (low byte first), then the
     // file; each picture enlarged, and reduced.
     for (const SampleFile& f : SampleOtaFiles()) {
         for (const std::uint8_t side : {std::uint8_t{200}, std::uint8_t{40}}) {
-            std::vector<std::uint8_t> seed(2 + f.bytes.size());
+            Bytes seed(2 + f.bytes.size());
             seed[0] = side;
             std::copy(f.bytes.begin(), f.bytes.end(), seed.begin() + 2);
-            ok = Write(root / "thumbnail" / (f.name + "-at-" + std::to_string(side) + ".ota"), seed) && ok;
+            ok = WriteBytes(root / "thumbnail" / (f.name + "-at-" + std::to_string(side) + ".ota"), seed) && ok;
         }
     }
 
@@ -80,10 +66,10 @@ int main(int argc, char** argv)
         {"empty-argument", {"", "picture.ota"}},
     };
     for (const auto& [name, arguments] : commandLines)
-        ok = Write(root / "command_line" / name, Arguments(arguments)) && ok;
+        ok = WriteBytes(root / "command_line" / name, Arguments(arguments)) && ok;
 
     // The fitting road: options, box, threshold level, source sides, levels.
-    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> fits{
+    const std::vector<std::pair<const char*, Bytes>> fits{
         {"nothing-asked", {0, 0, 0, 0, 7, 0, 3, 0, 0, 100, 200, 255, 127, 128}},
         {"threshold-invert", {8 | 16, 0, 0, 90, 4, 0, 4, 0, 0, 80, 90, 100, 250}},
         {"fit-phone-floyd-steinberg", {1 | 2, 83, 47, 0, 87, 2, 31, 1, 0, 60, 120, 180, 240, 30}},
@@ -92,8 +78,19 @@ int main(int argc, char** argv)
         {"too-large-unfitted", {0, 0, 0, 0, 0, 1, 10, 0, 50}},
     };
     for (const auto& [name, bytes] : fits)
-        ok = Write(root / "fit" / name, bytes) && ok;
-    if (!ok) {
+        ok = WriteBytes(root / "fit" / name, bytes) && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    if (!WriteSeeds(argv[1])) {
         std::fprintf(stderr, "%s: cannot write the seeds\n", argv[0]);
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "fuzz_check.h"
+#include "checks.h"
 #include "open_picture.h"
 #include "open_road.h"
 #include "posix/native_file.h"
@@ -24,18 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > static_cast<std::size_t>(kPipeCapacity))
         return 0;
     int ends[2];
-    FUZZ_CHECK(pipe(ends) == 0);
-    FUZZ_CHECK(fcntl(ends[1], F_SETPIPE_SZ, kPipeCapacity) >= kPipeCapacity);
-    FUZZ_CHECK(write(ends[1], data, size) == static_cast<ssize_t>(size));
+    ABORT_UNLESS(pipe(ends) == 0);
+    ABORT_UNLESS(fcntl(ends[1], F_SETPIPE_SZ, kPipeCapacity) >= kPipeCapacity);
+    ABORT_UNLESS(write(ends[1], data, size) == static_cast<ssize_t>(size));
     close(ends[1]);
     CFile input = NativeFile::Owning(ends[0], "input");
     const LoadOutcome outcome = LoadPictureFrom(input);
 
     const LoadOutcome expected = ExpectedOpenOutcome({data, size});
-    FUZZ_CHECK(outcome.failure == expected.failure);
-    FUZZ_CHECK(outcome.picture == expected.picture);
-    FUZZ_CHECK(outcome.picture.HasPicture() == outcome.Succeeded());
+    ABORT_UNLESS(outcome.failure == expected.failure);
+    ABORT_UNLESS(outcome.picture == expected.picture);
+    ABORT_UNLESS(outcome.picture.HasPicture() == outcome.Succeeded());
     if (outcome.Succeeded())
-        FUZZ_CHECK(outcome.format == expected.format);
+        ABORT_UNLESS(outcome.format == expected.format);
     return 0;
 }

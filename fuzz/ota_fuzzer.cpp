@@ -1,4 +1,4 @@
-#include "fuzz_check.h"
+#include "checks.h"
 #include "ota.h"
 
 #include <cstddef>
@@ -30,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::span<const std::uint8_t> file(data, size);
     const OtaDecoded decoded = DecodeOta(file);
-    FUZZ_CHECK(OtaBytesNeeded(file) >= kOtaHeaderSize && OtaBytesNeeded(file) <= kMaxOtaFileSize);
-    FUZZ_CHECK(decoded.error == HeaderReason(file));
+    ABORT_UNLESS(OtaBytesNeeded(file) >= kOtaHeaderSize && OtaBytesNeeded(file) <= kMaxOtaFileSize);
+    ABORT_UNLESS(decoded.error == HeaderReason(file));
     if (decoded.error != OtaError::None) {
-        FUZZ_CHECK(!decoded.picture.HasPicture());
+        ABORT_UNLESS(!decoded.picture.HasPicture());
         return 0;
     }
-    FUZZ_CHECK(size >= kOtaHeaderSize);
-    FUZZ_CHECK(decoded.picture.Width() == data[1] && decoded.picture.Height() == data[2]);
-    FUZZ_CHECK(OtaBytesNeeded(file) == OtaSize(data[1], data[2]));
+    ABORT_UNLESS(size >= kOtaHeaderSize);
+    ABORT_UNLESS(decoded.picture.Width() == data[1] && decoded.picture.Height() == data[2]);
+    ABORT_UNLESS(OtaBytesNeeded(file) == OtaSize(data[1], data[2]));
     const auto again = DecodeOta(EncodeOta(decoded.picture));
-    FUZZ_CHECK(again.error == OtaError::None && again.picture == decoded.picture);
+    ABORT_UNLESS(again.error == OtaError::None && again.picture == decoded.picture);
     return 0;
 }

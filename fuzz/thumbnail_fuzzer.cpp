@@ -1,4 +1,5 @@
-#include "fuzz_check.h"
+#include "checks.h"
+#include "light_rows.h"
 #include "open_picture.h"
 #include "png_reader.h"
 #include "thumbnail.h"
@@ -19,26 +20,12 @@ namespace {
 // make each run longer.
 constexpr int kLargestSizeTried = 96;
 
-// The rows of a PNG file, as the picture core's PNG reader gives them.
-class Rows final : public LumaSink {
-public:
-    bool Begin(int width, int height) override
-    {
-        size = {width, height};
-        return true;
-    }
-    void Row(std::span<const Luma> row) override { light.insert(light.end(), row.begin(), row.end()); }
-
-    PictureSize size;
-    std::vector<Luma> light;
-};
-
 // A file in memory that a path names, as the thumbnailer is given one.
 struct MemoryFile {
     explicit MemoryFile(std::span<const std::uint8_t> bytes) : fd(memfd_create("input.ota", MFD_CLOEXEC))
     {
-        FUZZ_CHECK(fd >= 0);
-        FUZZ_CHECK(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+        ABORT_UNLESS(fd >= 0);
+        ABORT_UNLESS(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
     }
     ~MemoryFile() { close(fd); }
     std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
@@ -58,32 +45,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int side = 1 + (data[0] | data[1] << 8) % kLargestSizeTried;
     const MemoryFile file(std::span(data, size).subspan(2));
     const ThumbnailOutcome outcome = MakeThumbnail({side, file.Path(), ""});
-    FUZZ_CHECK(outcome.png.empty() != outcome.failure.empty());
+    ABORT_UNLESS(outcome.png.empty() != outcome.failure.empty());
 
     const LoadOutcome opened = LoadPicture(file.Path());
-    FUZZ_CHECK(outcome.png.empty() == !opened.Succeeded());
+    ABORT_UNLESS(outcome.png.empty() == !opened.Succeeded());
     if (!opened.Succeeded())
         return 0;
-    FUZZ_CHECK(MakeThumbnail({side, file.Path(), ""}).png == outcome.png);
+    ABORT_UNLESS(MakeThumbnail({side, file.Path(), ""}).png == outcome.png);
 
     MemorySource png(outcome.png);
-    Rows rows;
-    FUZZ_CHECK(ReadPng(png, rows, kMaxThumbnailSize) == PngError::None);
+    RecordingSink rows;
+    ABORT_UNLESS(ReadPng(png, rows, kMaxThumbnailSize) == PngError::None);
+    const std::vector<Luma>& light = rows.light;
     const CBitmap& picture = opened.picture;
     const PictureSize thumbnail = ThumbnailSize({picture.Width(), picture.Height()}, side);
-    FUZZ_CHECK(rows.size == thumbnail);
-    FUZZ_CHECK(thumbnail.width <= side && thumbnail.height <= side);
-    FUZZ_CHECK(rows.light.size() == static_cast<std::size_t>(thumbnail.width) * static_cast<std::size_t>(thumbnail.height));
+    ABORT_UNLESS(rows.size == thumbnail);
+    ABORT_UNLESS(thumbnail.width <= side && thumbnail.height <= side);
+    ABORT_UNLESS(light.size() ==
+                 static_cast<std::size_t>(thumbnail.width) * static_cast<std::size_t>(thumbnail.height));
     const int factor = thumbnail.width / picture.Width();
     const bool enlarged = factor >= 1 && thumbnail.height == picture.Height() * factor;
     for (int y = 0; y < thumbnail.height; ++y) {
         for (int x = 0; x < thumbnail.width; ++x) {
-            const Luma light = rows.light[static_cast<std::size_t>(y) * static_cast<std::size_t>(thumbnail.width) +
-                                          static_cast<std::size_t>(x)];
+            const Luma pixel = light[static_cast<std::size_t>(y) * static_cast<std::size_t>(thumbnail.width) +
+                                     static_cast<std::size_t>(x)];
             if (enlarged)
-                FUZZ_CHECK(light == (picture.IsBlack(x / factor, y / factor) ? 0 : kWhiteLuma));
+                ABORT_UNLESS(pixel == (picture.IsBlack(x / factor, y / factor) ? 0 : kWhiteLuma));
             else
-                FUZZ_CHECK(light <= kWhiteLuma);
+                ABORT_UNLESS(pixel <= kWhiteLuma);
         }
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "gui_support.h"
+#include "window_support.h"
 
 #include "about_dlg.h"
 #include "resource.h"
@@ -12,21 +12,14 @@ struct ShownAbout {
     wxWindow* parent = nullptr;
 };
 
-class ExpectAbout : public wxExpectModalBase<CAboutDlg, ExpectAbout> {
-public:
-    explicit ExpectAbout(ShownAbout& shown) : m_shown(&shown) {}
-
-protected:
-    int OnInvoked(CAboutDlg* dialog) const override
-    {
-        ++m_shown->times;
-        m_shown->parent = dialog->GetParent();
-        return wxID_OK;
-    }
-
-private:
-    ShownAbout* m_shown;
-};
+ExpectDialog<CAboutDlg, ShownAbout> ExpectAbout(ShownAbout& shown)
+{
+    const auto record = [](CAboutDlg& dialog, ShownAbout& seen) {
+        ++seen.times;
+        seen.parent = dialog.GetParent();
+    };
+    return {shown, record, wxID_OK};
+}
 
 TEST_F(MainWindowTest, AboutOpensTheAboutBoxModallyOverTheMainWindow)
 {
@@ -41,12 +34,8 @@ TEST_F(MainWindowTest, AboutOpensTheAboutBoxModallyOverTheMainWindow)
 TEST_F(MainWindowTest, F1OpensTheAboutBoxWhereverTheFocusIs)
 {
     ShowWindow();
-    m_dlg->Raise();
     wxUIActionSimulator keyboard;
-    keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    wxWindow* focusTargets[] = {&m_dlg->View(), &m_dlg->ToolBar(), m_dlg.get()};
-    for (wxWindow* target : focusTargets) {
-        target->SetFocus();
+    WithEachFocus(keyboard, [&](wxWindow&) {
         ShownAbout shown;
         wxTEST_DIALOG(
             {
@@ -54,9 +43,9 @@ TEST_F(MainWindowTest, F1OpensTheAboutBoxWhereverTheFocusIs)
                 WaitFor([&] { return shown.times > 0; });
             },
             ExpectAbout(shown));
-        EXPECT_EQ(shown.times, 1) << target->GetName();
+        EXPECT_EQ(shown.times, 1);
         EXPECT_EQ(shown.parent, m_dlg.get());
-    }
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "about_dlg.h"
-#include "gui_test_support.h"
+#include "processes.h"
 #include "resource.h"
+#include "window_support.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ protected:
 // or, with no opener on the PATH, in wxWidgets, which would tell the user.
 TEST(AboutBoxLink, FailureToOpenTheMailLinkSaysNothing)
 {
-    ASSERT_NE(std::system("xdg-mime query default x-scheme-handler/mailto | grep -q ."), 0)
+    ASSERT_NE(RunShell("xdg-mime query default x-scheme-handler/mailto | grep -q .").status, 0)
         << "a mail program is registered here; the failure cannot be made";
     const std::string path = std::getenv("PATH");
     for (const char* searched : {path.c_str(), "/nonexistent"}) {

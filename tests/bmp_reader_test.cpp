@@ -1,121 +1,31 @@
 #include "allocation_counter.h"
+#include "bmp_files.h"
 #include "bmp_reader.h"
 #include "bmp_writer.h"
+#include "bytes.h"
+#include "files.h"
+#include "pictures.h"
+#include "processes.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Rows = std::vector<std::string>;  // top row first, '#' black, '.' white
-
-struct Rgb {
-    std::uint8_t red, green, blue;
-};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
-
-void PutLe(Bytes& out, std::size_t at, std::uint64_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// A BMP file described field by field; Build() lays it out with the palette
-// right after the headers (and the masks) and the pixels right after that, or
-// at `pixelOffset` when that lies further on.
-struct Bmp {
-    std::uint32_t headerSize = 40;
-    std::int64_t width = 1;
-    std::int64_t height = 1;
-    std::uint32_t planes = 1;
-    std::uint32_t bitsPerPixel = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
-    std::vector<Rgb> palette = {};
-    // Inside a header of 52 bytes or more; after a 40-byte header.
-    std::vector<std::uint32_t> masks = {};
-    Bytes pixels = {};  // exactly as stored, row padding included
-    std::optional<std::uint32_t> pixelOffset = {};
-    std::string magic = "BM";
-
-    Bytes Build() const
-    {
-        const bool core = headerSize == 12;
-        const std::size_t masksAfter = headerSize == 40 ? 4 * masks.size() : 0;
-        const std::size_t entrySize = core ? 3 : 4;
-        const std::size_t paletteStart = 14 + headerSize + masksAfter;
-        const std::size_t offset = pixelOffset.value_or(paletteStart + entrySize * palette.size());
-        Bytes file(paletteStart + entrySize * palette.size());
-        file[0] = static_cast<std::uint8_t>(magic[0]);
-        file[1] = static_cast<std::uint8_t>(magic[1]);
-        PutLe(file, 2, offset + pixels.size(), 4);
-        PutLe(file, 10, offset, 4);
-        PutLe(file, 14, headerSize, 4);
-        if (core) {
-            PutLe(file, 18, static_cast<std::uint64_t>(width), 2);
-            PutLe(file, 20, static_cast<std::uint64_t>(height), 2);
-            PutLe(file, 22, planes, 2);
-            PutLe(file, 24, bitsPerPixel, 2);
-        } else {
-            PutLe(file, 18, static_cast<std::uint64_t>(width), 4);
-            PutLe(file, 22, static_cast<std::uint64_t>(height), 4);
-            PutLe(file, 26, planes, 2);
-            PutLe(file, 28, bitsPerPixel, 2);
-            PutLe(file, 30, compression, 4);
-            PutLe(file, 34, pixels.size(), 4);
-            PutLe(file, 46, colorsUsed, 4);
-            for (std::size_t i = 0; i < masks.size(); ++i)
-                PutLe(file, 54 + 4 * i, masks[i], 4);
-        }
-        for (std::size_t i = 0; i < palette.size(); ++i) {
-            const std::size_t at = paletteStart + entrySize * i;
-            file[at] = palette[i].blue;
-            file[at + 1] = palette[i].green;
-            file[at + 2] = palette[i].red;
-        }
-        file.resize(std::max(file.size(), offset), 0);
-        file.insert(file.end(), pixels.begin(), pixels.end());
-        return file;
-    }
-};
-
-Rows PictureRows(const CBitmap& picture)
-{
-    Rows rows;
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < picture.Width(); ++x)
-            row += picture.IsBlack(x, y) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 BmpDecoded Decode(const Bytes& file)
 {
     return DecodeBmp(file);
-}
-
-
-Bytes Cut(Bytes file, std::size_t size)
-{
-    file.resize(size);
-    return file;
 }
 
 // Little-endian 16- or 32-bit pixels, as a row stores them.
@@ -124,7 +34,7 @@ Bytes Packed(int size, std::initializer_list<std::uint32_t> pixels)
     Bytes out(static_cast<std::size_t>(size) * pixels.size());
     std::size_t at = 0;
     for (const std::uint32_t pixel : pixels) {
-        PutLe(out, at, pixel, size);
+        LittleEndian::Set(out, at, pixel, size);
         at += static_cast<std::size_t>(size);
     }
     return out;
@@ -148,7 +58,7 @@ std::vector<Rgb> Greys16()
 struct Variant {
     const char* name;
     Bmp bmp;
-    Rows expected;
+    PictureText expected;
 };
 
 std::vector<Variant> Variants()
@@ -277,7 +187,7 @@ TEST(BmpReader, ReadsEachVariant)
     for (const Variant& v : Variants()) {
         const BmpDecoded decoded = Decode(v.bmp.Build());
         ASSERT_EQ(decoded.error, BmpError::None) << v.name << ": " << DescribeBmpError(decoded.error);
-        EXPECT_EQ(PictureRows(decoded.picture), v.expected) << v.name;
+        EXPECT_EQ(RowsOf(decoded.picture), v.expected) << v.name;
     }
 }
 
@@ -290,7 +200,7 @@ TEST(BmpReader, RefusesEveryCutOfAnUncompressedVariant)
         const Bytes file = v.bmp.Build();
         const bool runLength = v.bmp.compression == 1 || v.bmp.compression == 2;
         for (std::size_t size = 0; size < file.size(); ++size) {
-            const BmpDecoded decoded = Decode(Cut(file, size));
+            const BmpDecoded decoded = Decode(CutTo(file, size));
             if (!runLength) {
                 EXPECT_NE(decoded.error, BmpError::None) << v.name << " cut at " << size;
             }
@@ -332,10 +242,10 @@ TEST(BmpReader, RefusesEachCorruptFileWithItsReason)
         {"wrong magic", Bmp{.magic = "BA"}.Build(), BmpError::BadMagic},
         {"PNG signature", {0x89, 'P', 'N', 'G', 13, 10, 26, 10}, BmpError::BadMagic},
         {"text", {'h', 'e', 'l', 'l', 'o'}, BmpError::BadMagic},
-        {"file header cut", Cut(small24.Build(), 13), BmpError::TruncatedFileHeader},
-        {"header size cut", Cut(small24.Build(), 16), BmpError::TruncatedInfoHeader},
-        {"info header cut", Cut(small24.Build(), 30), BmpError::TruncatedInfoHeader},
-        {"124-byte header cut", Cut(Bmp{.headerSize = 124}.Build(), 100), BmpError::TruncatedInfoHeader},
+        {"file header cut", CutTo(small24.Build(), 13), BmpError::TruncatedFileHeader},
+        {"header size cut", CutTo(small24.Build(), 16), BmpError::TruncatedInfoHeader},
+        {"info header cut", CutTo(small24.Build(), 30), BmpError::TruncatedInfoHeader},
+        {"124-byte header cut", CutTo(Bmp{.headerSize = 124}.Build(), 100), BmpError::TruncatedInfoHeader},
         {"header size 41", Bmp{.headerSize = 41, .pixels = pixel}.Build(), BmpError::UnsupportedHeaderSize},
         {"header size 64", Bmp{.headerSize = 64, .pixels = pixel}.Build(), BmpError::UnsupportedHeaderSize},
         {"planes 0", Bmp{.planes = 0, .pixels = pixel}.Build(), BmpError::BadPlanes},
@@ -355,7 +265,7 @@ TEST(BmpReader, RefusesEachCorruptFileWithItsReason)
         {"zero height", Bmp{.height = 0, .pixels = pixel}.Build(), BmpError::ZeroSize},
         {"negative width", Bmp{.width = -1, .pixels = pixel}.Build(), BmpError::NegativeWidth},
         {"top-down RLE8", Rle8({0, 1}, 2, -2).Build(), BmpError::CompressedTopDown},
-        {"masks cut", Cut(Bitfields16({0xF800, 0x07E0, 0x001F}).Build(), 14 + 40 + 8), BmpError::TruncatedMasks},
+        {"masks cut", CutTo(Bitfields16({0xF800, 0x07E0, 0x001F}).Build(), 14 + 40 + 8), BmpError::TruncatedMasks},
         {"zero mask", Bitfields16({0xF800, 0x07E0, 0}).Build(), BmpError::BadMasks},
         {"zero mask in a 56-byte header", Bitfields16({0, 0, 0, 0}, 56).Build(), BmpError::BadMasks},
         {"overlapping masks", Bitfields16({0xF800, 0x0FE0, 0x001F}).Build(), BmpError::BadMasks},
@@ -363,8 +273,8 @@ TEST(BmpReader, RefusesEachCorruptFileWithItsReason)
         {"mask beyond 16 bits", Bitfields16({0x1F0000, 0x07E0, 0x001F}).Build(), BmpError::BadMasks},
         {"three colours for 1 bit", Bmp{.bitsPerPixel = 1, .colorsUsed = 3, .palette = {kBlack, kWhite, kWhite},
                                         .pixels = pixel}.Build(), BmpError::BadPaletteSize},
-        {"palette cut", Cut(small1.Build(), 60), BmpError::TruncatedPalette},
-        {"palette of a 12-byte header cut", Cut(Bmp{.headerSize = 12, .bitsPerPixel = 1, .palette = kBlackWhite}.Build(), 28),
+        {"palette cut", CutTo(small1.Build(), 60), BmpError::TruncatedPalette},
+        {"palette of a 12-byte header cut", CutTo(Bmp{.headerSize = 12, .bitsPerPixel = 1, .palette = kBlackWhite}.Build(), 28),
          BmpError::TruncatedPalette},
         {"pixel offset 0", Bmp{.pixels = pixel, .pixelOffset = 0}.Build(), BmpError::PixelOffsetInHeaders},
         {"pixels start inside the palette",
@@ -373,9 +283,9 @@ TEST(BmpReader, RefusesEachCorruptFileWithItsReason)
         {"pixels start inside the masks",
          Bmp{.bitsPerPixel = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}, .pixels = pixel, .pixelOffset = 54}.Build(),
          BmpError::PixelOffsetInHeaders},
-        {"pixel offset past the end", Cut(Bmp{.pixels = pixel, .pixelOffset = 100}.Build(), 60), BmpError::TruncatedPixels},
-        {"last row cut", Cut(small24.Build(), 54 + 15), BmpError::TruncatedPixels},
-        {"1-bit row cut", Cut(small1.Build(), 62 + 3), BmpError::TruncatedPixels},
+        {"pixel offset past the end", CutTo(Bmp{.pixels = pixel, .pixelOffset = 100}.Build(), 60), BmpError::TruncatedPixels},
+        {"last row cut", CutTo(small24.Build(), 54 + 15), BmpError::TruncatedPixels},
+        {"1-bit row cut", CutTo(small1.Build(), 62 + 3), BmpError::TruncatedPixels},
         {"RLE data stops inside the picture", Rle8({2, 1, 0, 0}).Build(), BmpError::TruncatedPixels},
         {"RLE move cut", Rle8({0, 2, 1}).Build(), BmpError::TruncatedPixels},
         {"RLE literal run cut", Rle8({0, 3, 1, 1}, 4, 1).Build(), BmpError::TruncatedPixels},
@@ -461,21 +371,15 @@ TEST(BmpReader, LargestPicturesDecodeFromTheBytesAReaderTakes)
         Bytes file = v.bmp.Build();
         EXPECT_LE(file.size(), kMaxBmpFileSize) << v.name;
         file.resize(kMaxBmpFileSize + 4096, 0xEE);
-        EXPECT_EQ(Decode(Cut(file, kMaxBmpFileSize)).error, BmpError::None) << v.name;
+        EXPECT_EQ(Decode(CutTo(file, kMaxBmpFileSize)).error, BmpError::None) << v.name;
     }
-    CBitmap largest;
-    ASSERT_TRUE(largest.CreateBitmap(255, 255));
-    EXPECT_LE(EncodeBmp(largest).size(), kMaxBmpFileSize);
+    EXPECT_LE(EncodeBmp(PlainPicture(255, 255, false)).size(), kMaxBmpFileSize);
 }
 
 TEST(BmpReader, ReadsBackEveryExportedPicture)
 {
     for (const auto [width, height] : std::vector<std::array<int, 2>>{{1, 1}, {2, 3}, {8, 8}, {13, 5}, {4, 255}, {255, 1}, {255, 255}}) {
-        CBitmap picture;
-        ASSERT_TRUE(picture.CreateBitmap(width, height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                picture.SetPixel(x, y, (x * 7 + y * 3) % 5 < 2);
+        const CBitmap picture = PatternPicture(width, height);
         const BmpDecoded decoded = Decode(EncodeBmp(picture));
         ASSERT_EQ(decoded.error, BmpError::None) << width << "x" << height;
         EXPECT_EQ(decoded.picture, picture) << width << "x" << height;
@@ -491,20 +395,17 @@ TEST(BmpReader, BlendsImageMagicksTransparentPictureOverWhite)
     const std::filesystem::path convert = "/usr/bin/convert";
     if (!std::filesystem::exists(convert))
         GTEST_SKIP() << "ImageMagick's convert is not installed";
-    char folderTemplate[] = "/tmp/bmp_reader_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-    const std::filesystem::path out = std::filesystem::path(folderTemplate) / "a.bmp";
+    const ScratchFolder folder;
+    const std::string out = folder / "a.bmp";
     const std::string command =
-        convert.string() + " -size 40x10 xc:none -fill black -draw 'rectangle 5,2 15,7' 'BMP:" + out.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(out, std::ios::binary);
-    const BmpDecoded decoded = Decode(Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-    std::filesystem::remove_all(folderTemplate);
+        convert.string() + " -size 40x10 xc:none -fill black -draw 'rectangle 5,2 15,7' 'BMP:" + out + "'";
+    ASSERT_EQ(RunShell(command).status, 0) << command;
+    const BmpDecoded decoded = Decode(ReadBytes(out));
     ASSERT_EQ(decoded.error, BmpError::None) << DescribeBmpError(decoded.error);
-    Rows expected(10, std::string(40, '.'));
+    PictureText expected(10, std::string(40, '.'));
     for (std::size_t y = 2; y <= 7; ++y)
         expected[y].replace(5, 11, 11, '#');
-    EXPECT_EQ(PictureRows(decoded.picture), expected);
+    EXPECT_EQ(RowsOf(decoded.picture), expected);
 }
 
 TEST(BmpReader, AgreesWithImageMagickOnTheVariantsItWrites)
@@ -514,11 +415,10 @@ TEST(BmpReader, AgreesWithImageMagickOnTheVariantsItWrites)
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::vector<Rgb> dark{kBlack, {255, 0, 0}, {0, 0, 255}, {255, 0, 255}, {64, 64, 64}};
     const std::vector<Rgb> light{kWhite, {0, 255, 0}, {255, 255, 0}, {0, 255, 255}, {192, 192, 192}};
-    const Rows expected{"#..#.##", ".##.#..", "##..###", "...#..#"};
+    const PictureText expected{"#..#.##", ".##.#..", "##..###", "...#..#"};
 
-    char folderTemplate[] = "/tmp/bmp_reader_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-    const std::filesystem::path folder = folderTemplate;
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path();
     {
         std::ofstream ppm(folder / "in.ppm");
         ppm << "P3\n" << expected.front().size() << ' ' << expected.size() << "\n255\n";
@@ -548,14 +448,11 @@ TEST(BmpReader, AgreesWithImageMagickOnTheVariantsItWrites)
         const std::filesystem::path out = folder / ("out" + std::to_string(i) + ".bmp");
         const std::string command = convert.string() + " '" + (folder / "in.ppm").string() + "' " + options + format + "'" +
                                     out.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::ifstream in(out, std::ios::binary);
-        const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const BmpDecoded decoded = Decode(file);
+        ASSERT_EQ(RunShell(command).status, 0) << command;
+        const BmpDecoded decoded = Decode(ReadBytes(out));
         ASSERT_EQ(decoded.error, BmpError::None) << variant << ": " << DescribeBmpError(decoded.error);
-        EXPECT_EQ(PictureRows(decoded.picture), expected) << variant;
+        EXPECT_EQ(RowsOf(decoded.picture), expected) << variant;
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

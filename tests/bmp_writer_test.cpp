@@ -1,4 +1,6 @@
 #include "bmp_writer.h"
+#include "bytes.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -6,27 +8,13 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t Le32(const Bytes& b, std::size_t at)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 4; i-- > 0;)
-        value = value << 8 | b[at + i];
-    return value;
-}
-
 Bytes Headers(std::uint32_t width, std::uint32_t height)
 {
-    const std::uint32_t size = 54 + 4 * width * height;
-    auto le32 = [](std::uint32_t v) {
-        return Bytes{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-                     static_cast<std::uint8_t>(v >> 24)};
-    };
     Bytes h{'B', 'M'};
-    for (const Bytes& part : {le32(size), Bytes{0, 0, 0, 0}, le32(54), le32(40), le32(width), le32(height),
-                              Bytes{1, 0, 24, 0}, Bytes(24, 0)})
-        h.insert(h.end(), part.begin(), part.end());
+    for (const std::uint32_t value : {54 + 4 * width * height, 0u, 54u, 40u, width, height})
+        LittleEndian::Append(h, value, 4);
+    h.insert(h.end(), {1, 0, 24, 0});
+    h.resize(h.size() + 24, 0);
     return h;
 }
 
@@ -43,10 +31,7 @@ TEST(BmpExport, SmallPicturesByteForByte)
                           Case{2, false, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}, 0},
                           Case{3, false, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00}, 0},
                           Case{4, false, Bytes(12, 0xFF), 4}}) {
-        CBitmap picture;
-        ASSERT_TRUE(picture.CreateBitmap(c.width, 1));
-        for (int x = 0; x < c.width; ++x)
-            picture.SetPixel(x, 0, c.black);
+        const CBitmap picture = PlainPicture(c.width, 1, c.black);
         Bytes expected = Headers(static_cast<std::uint32_t>(c.width), 1);
         expected.insert(expected.end(), c.row.begin(), c.row.end());
         expected.insert(expected.end(), c.tailZeros, 0);
@@ -64,7 +49,7 @@ TEST(BmpExport, LargestPictureHasItsRowsPaddingAndZeroTail)
     const Bytes file = EncodeBmp(picture);
     ASSERT_EQ(file.size(), 260154u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 54), Headers(255, 255));
-    EXPECT_EQ(Le32(file, 2), 260154u);
+    EXPECT_EQ(LittleEndian::At(file, 2, 4), 260154u);
     const std::size_t row = 768;
     for (std::size_t y = 0; y < 255; ++y) {
         const std::uint8_t* r = file.data() + 54 + y * row;
@@ -83,11 +68,7 @@ TEST(BmpExport, LargestPictureHasItsRowsPaddingAndZeroTail)
 TEST(BmpExport, RowsGoBottomUpAtOddWidths)
 {
     for (int width : {5, 7, 9, 13, 17, 72}) {
-        CBitmap picture;
-        ASSERT_TRUE(picture.CreateBitmap(width, 3));
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < width; ++x)
-                picture.SetPixel(x, y, (x + 2 * y) % 3 == 0);
+        const CBitmap picture = PatternPicture(width, 3);
         const Bytes file = EncodeBmp(picture);
         const std::size_t row = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
         for (int y = 0; y < 3; ++y)

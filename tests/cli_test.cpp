@@ -1,13 +1,15 @@
 // monoframe-convert as a user runs it: the real binary, in a folder of its own.
-#include "program_test_support.h"
-#include "test_support.h"
 #include "bitmap.h"
 #include "bmp_writer.h"
+#include "bytes.h"
+#include "files.h"
 #include "ota.h"
+#include "pictures.h"
+#include "png_files.h"
 #include "png_writer.h"
+#include "processes.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,15 +32,10 @@ class Converter : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "monoframe-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
         fs::create_directory(Work());
         WriteBytes(Work() / "black-ends.ota", kBlackEndsOta);
         WriteBytes(Work() / "logo.bmp", EncodeBmp(m_logo));
     }
-
-    void TearDown() override { fs::remove_all(m_root); }
 
     fs::path Work() const { return m_root / "work"; }
 
@@ -46,21 +43,16 @@ protected:
     // standard output going to `stdoutPath` (a file of ours when empty).
     Outcome Run(const std::vector<std::string>& arguments, const Bytes& input = {}, fs::path stdoutPath = {})
     {
-        const fs::path in = m_root / "stdin";
-        WriteBytes(in, input);
-        return RunProgram(MONOFRAME_CONVERT, arguments, Work(), in,
-                          stdoutPath.empty() ? m_root / "stdout" : stdoutPath, m_root / "stderr", stdoutPath.empty());
+        ProgramPlace place{Work(), m_root / "stdin", stdoutPath.empty() ? fs::path(m_root / "stdout") : stdoutPath,
+                           m_root / "stderr", {}};
+        WriteBytes(place.in, input);
+        return RunProgram(MONOFRAME_CONVERT, arguments, place, stdoutPath.empty());
     }
 
     static inline const Bytes kBlackEndsOta{0x00, 0x08, 0x01, 0x01, 0x81};
-    const CBitmap m_logo = RandomPicture(72, 14);
-    fs::path m_root;
+    const CBitmap m_logo = PatternPicture(72, 14);
+    const ScratchFolder m_root;
 };
-
-std::string AsText(const Bytes& bytes)
-{
-    return {bytes.begin(), bytes.end()};
-}
 
 TEST_F(Converter, OptionsAndExitStatuses)
 {
@@ -159,7 +151,7 @@ TEST_F(Converter, NeverReplacesTheFileItConverts)
 
 TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
 {
-    const std::string blackEndsBmp = AsText(EncodeBmp(PictureFromRows({"#......#"})));
+    const std::string blackEndsBmp = TextOf(EncodeBmp(PictureFromRows({"#......#"})));
     struct Case {
         std::vector<std::string> arguments;
         Bytes input;
@@ -171,7 +163,7 @@ TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
         {{"-"}, kBlackEndsOta, blackEndsBmp, nullptr},
         {{"black-ends.ota", "-o", "-"}, {}, blackEndsBmp, nullptr},
         {{"-", "-o", "piped.bmp"}, kBlackEndsOta, blackEndsBmp, "piped.bmp"},
-        {{"-"}, EncodeBmp(m_logo), AsText(EncodeOta(m_logo)), nullptr},
+        {{"-"}, EncodeBmp(m_logo), TextOf(EncodeOta(m_logo)), nullptr},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments, c.input);
@@ -180,7 +172,7 @@ TEST_F(Converter, ReadsStandardInputAndWritesStandardOutput)
         EXPECT_EQ(run.err, "") << label;
         if (c.file) {
             EXPECT_EQ(run.out, "") << label;
-            EXPECT_EQ(AsText(ReadBytes(Work() / c.file)), c.out) << label;
+            EXPECT_EQ(TextOf(ReadBytes(Work() / c.file)), c.out) << label;
         } else {
             EXPECT_EQ(run.out, c.out) << label;
         }
@@ -224,7 +216,7 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
 TEST_F(Converter, RoundTripKeepsTheBytes)
 {
     for (const auto& [width, height] : {std::pair{1, 1}, std::pair{13, 7}, std::pair{72, 14}, std::pair{255, 255}}) {
-        const CBitmap picture = RandomPicture(width, height);
+        const CBitmap picture = PatternPicture(width, height);
         WriteBytes(Work() / "trip.bmp", EncodeBmp(picture));
         ASSERT_EQ(Run({"trip.bmp", "-o", "first.ota"}).status, 0);
         ASSERT_EQ(Run({"first.ota", "-o", "second.bmp"}).status, 0);
@@ -272,7 +264,7 @@ TEST_F(Converter, TurnsPicturesIntoTheirOtaBytesAndBack)
     }
     WriteBytes(Work() / "low-bits.ota", {0x00, 0x03, 0x02, 0x01, 0xA3});
     ASSERT_EQ(Run({"low-bits.ota", "-o", "-"}).status, 0);
-    EXPECT_EQ(Run({"low-bits.ota", "-o", "-"}).out, AsText(EncodeBmp(PictureFromRows({"#.#", "..."}))));
+    EXPECT_EQ(Run({"low-bits.ota", "-o", "-"}).out, TextOf(EncodeBmp(PictureFromRows({"#.#", "..."}))));
 }
 
 TEST_F(Converter, RefusesBadHeadersWithTheirReason)
@@ -331,8 +323,8 @@ TEST_F(Converter, WritesTheKindThatToOrTheOutputsExtensionNames)
         fs::remove(Work() / c.written);
     }
     // Standard output takes the kind --to names.
-    EXPECT_EQ(Run({"--to", "bmp", "-"}, kBlackEndsOta).out, AsText(endsBmp));
-    EXPECT_EQ(Run({"--to", "ota", "-"}, kBlackEndsOta).out, AsText(kBlackEndsOta));
+    EXPECT_EQ(Run({"--to", "bmp", "-"}, kBlackEndsOta).out, TextOf(endsBmp));
+    EXPECT_EQ(Run({"--to", "ota", "-"}, kBlackEndsOta).out, TextOf(kBlackEndsOta));
     // The kind's own extension beside the input can be the input itself.
     const Outcome same = Run({"--to", "bmp", "logo.bmp"});
     EXPECT_EQ(same.status, 1);
@@ -358,17 +350,11 @@ Bytes GreyRampPng(int width, int height)
 // `height` pixels, and nothing after them.
 Bytes PngHeaderClaiming(std::uint32_t width, std::uint32_t height)
 {
-    Bytes chunk = {'I', 'H', 'D', 'R'};
-    for (const std::uint32_t side : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            chunk.push_back(static_cast<std::uint8_t>(side >> shift));
-    chunk.insert(chunk.end(), {8, 0, 0, 0, 0});
-    const auto crc = static_cast<std::uint32_t>(::crc32(0, chunk.data(), static_cast<uInt>(chunk.size())));
-    Bytes file = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13};
-    file.insert(file.end(), chunk.begin(), chunk.end());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back(static_cast<std::uint8_t>(crc >> shift));
-    return file;
+    Bytes header;
+    BigEndian::Append(header, width, 4);
+    BigEndian::Append(header, height, 4);
+    header.insert(header.end(), {8, 0, 0, 0, 0});
+    return PngFromChunks({{"IHDR", header}});
 }
 
 // The picture an OTA file holds, or none.
@@ -394,8 +380,7 @@ TEST_F(Converter, ToneOptionsChangeThePictureAsAsked)
     for (int y = 0; y < 28; ++y)
         for (int x = 0; x < 144; ++x)
             enlarged.SetPixel(x, y, m_logo.IsBlack(x / 2, y / 2));
-    CBitmap white;
-    ASSERT_TRUE(white.CreateBitmap(72, 14));
+    const CBitmap white = PlainPicture(72, 14, false);
     struct Case {
         std::vector<std::string> arguments;
         CBitmap expected;
@@ -473,7 +458,7 @@ TEST_F(Converter, WritesPngAndPbmFiles)
 // says what failed and why.
 TEST_F(Converter, EveryFailureLineNamesTheFileWhatFailedAndWhy)
 {
-    Bytes wide = EncodeBmp(RandomPicture(255, 10));
+    Bytes wide = EncodeBmp(PatternPicture(255, 10));
     wide[18] = 0;  // the width becomes 256
     wide[19] = 1;
     WriteBytes(Work() / "a.bmp", EncodeBmp(m_logo));

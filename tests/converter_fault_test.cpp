@@ -1,10 +1,13 @@
 // The converter in-process, with its system calls failed one at a time or a
 // file made to appear at the worst moment: every call it makes on the file
 // road, its own checks of the output included, goes through the seam.
-#include "converter.h"
-#include "file_test_support.h"
 #include "bmp_writer.h"
+#include "bytes.h"
+#include "converter.h"
+#include "files.h"
 #include "ota.h"
+#include "pictures.h"
+#include "system_call_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +49,7 @@ TEST(ConverterFaults, AFileThatAppearsBeforeTheRenameIsKeptWithoutForce)
     }
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "monoframe-convert: " + output + ": File exists; use --force to replace it\n");
-    EXPECT_EQ(ReadAll(output), intruder);
+    EXPECT_EQ(ReadBytes(output), intruder);
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"logo.bmp", "logo.ota"}));
 }
 
@@ -57,18 +60,18 @@ TEST(ConverterFaults, FailingAnyOneSystemCallEndsInAWholeFileOrALineThatSaysWhy)
     const std::string output = folder / "logo.ota";
     int failures = 0;
     bool reachedEveryCall = false;
-    for (int failAt = 0; !reachedEveryCall; ++failAt) {
+    for (std::size_t failAt = 0; !reachedEveryCall; ++failAt) {
         SCOPED_TRACE(failAt);
         std::filesystem::remove(output);
         ConverterRun run{};
         {
-            FailOneCall failing(failAt);
+            SystemCallFaults failing(CallFault{failAt});
             run = Convert({input});
             reachedEveryCall = !failing.Reached();
         }
         if (run.status == 0) {
             EXPECT_EQ(run.err, "");
-            EXPECT_EQ(ReadAll(output), EncodeOta(kPicture));
+            EXPECT_EQ(ReadBytes(output), EncodeOta(kPicture));
         } else {
             ++failures;
             EXPECT_EQ(run.status, 1);
@@ -76,7 +79,7 @@ TEST(ConverterFaults, FailingAnyOneSystemCallEndsInAWholeFileOrALineThatSaysWhy)
                                     run.err.starts_with("monoframe-convert: " + output + ": ");
             EXPECT_TRUE(namesAFile) << run.err;
             EXPECT_TRUE(run.err.ends_with(": Input/output error\n")) << run.err;
-            EXPECT_TRUE(!std::filesystem::exists(output) || ReadAll(output) == EncodeOta(kPicture));
+            EXPECT_TRUE(!std::filesystem::exists(output) || ReadBytes(output) == EncodeOta(kPicture));
         }
         const std::set<std::string> entries = folder.Entries();
         EXPECT_TRUE(entries == std::set<std::string>{"logo.bmp"} ||

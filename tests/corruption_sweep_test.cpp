@@ -3,9 +3,11 @@
 // through the real open road: each ends in the picture or in the refusal,
 // with its reason, that the file's reader makes of it, and the same file
 // always gives the same outcome.
-#include "file_test_support.h"
+#include "bytes.h"
+#include "files.h"
 #include "open_picture.h"
 #include "open_road.h"
+#include "pictures.h"
 #include "sample_files.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +26,6 @@ struct Corruption {
     std::string what;
     Bytes bytes;
 };
-
-std::size_t BmpPixelOffset(const Bytes& file)
-{
-    return std::size_t{file[10]} | std::size_t{file[11]} << 8 | std::size_t{file[12]} << 16 |
-           std::size_t{file[13]} << 24;
-}
 
 std::vector<std::uint8_t> ChangedValues(std::uint8_t value)
 {
@@ -53,7 +49,7 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
     // picture data, or the whole header.
     constexpr std::size_t kStreamedHeaderBytes = 64;
     const std::size_t headersEnd = file[0] == 0     ? 4
-                                   : file[0] == 'B' ? BmpPixelOffset(file)
+                                   : file[0] == 'B' ? static_cast<std::size_t>(LittleEndian::At(file, 10, 4))
                                                     : std::min(file.size(), kStreamedHeaderBytes);
     std::vector<std::size_t> offsets;
     for (std::size_t at = 0; at < headersEnd; ++at)

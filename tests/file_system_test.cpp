@@ -1,7 +1,7 @@
 // What the file layer tells of paths: the kind of file a path names, whether
 // two paths name one file, making folders, and the running program's path.
 #include "file_system.h"
-#include "file_test_support.h"
+#include "files.h"
 
 #include <gtest/gtest.h>
 

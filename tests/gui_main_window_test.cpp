@@ -1,14 +1,15 @@
-#include "gui_support.h"
+#include "window_support.h"
 
 #include "app.h"
 #include "bmp_writer.h"
 #include "failure_text.h"
-#include "string_table.h"
 #include "open_picture.h"
 #include "ota.h"
 #include "pbm_writer.h"
+#include "pictures.h"
 #include "png_writer.h"
 #include "resource.h"
+#include "string_table.h"
 
 #include <wx/filedlg.h>
 #include <wx/settings.h>
@@ -28,21 +29,14 @@ struct ShownFileDialog {
     wxWindow* parent = nullptr;
 };
 
-class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
-public:
-    explicit ExpectFileDialog(ShownFileDialog& shown) : m_shown(&shown) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        *m_shown = {dialog->GetMessage(), dialog->GetWildcard(), dialog->GetFilterIndex(), dialog->GetWindowStyle(),
-                    dialog->GetParent()};
-        return wxID_CANCEL;
-    }
-
-private:
-    ShownFileDialog* m_shown;
-};
+ExpectDialog<wxFileDialog, ShownFileDialog> ExpectFileDialog(ShownFileDialog& shown)
+{
+    const auto record = [](wxFileDialog& dialog, ShownFileDialog& seen) {
+        seen = {dialog.GetMessage(), dialog.GetWildcard(), dialog.GetFilterIndex(), dialog.GetWindowStyle(),
+                dialog.GetParent()};
+    };
+    return {shown, record, wxID_CANCEL};
+}
 
 // The toolkit's patterns are case-sensitive, and its "*.*" needs a dot.
 const wxString kOpenWildcard =
@@ -205,7 +199,7 @@ TEST_F(MainWindowTest, RealFileDialogsOfferTheirFiltersAndCancelChangesNothing)
 
     EXPECT_EQ(m_dlg->Picture(), picture);
     EXPECT_EQ(m_dlg->PathName(), source);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 1);
+    EXPECT_EQ(EntriesOf(m_folder).size(), 1u);
 }
 
 TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
@@ -278,11 +272,7 @@ bool ViewShows(const wxImage& shot, const wxRect& view, const std::function<wxCo
 
 TEST_F(MainWindowTest, ASmallerPictureLeavesNothingOfTheLargerAndAFailedOpenShowsTheHintAtTheNextPaint)
 {
-    CBitmap large;
-    large.CreateBitmap(120, 60);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 120; ++x)
-            large.SetPixel(x, y, true);
+    const CBitmap large = PlainPicture(120, 60, true);
     const CBitmap small = PatternPicture(9, 7);
     m_dlg->OpenFile(WriteOta("large.ota", large));
     ShowWindow();
@@ -379,7 +369,7 @@ TEST_P(SaveToTest, WritesTheOtherFormatAddingTheDefaultExtension)
     ASSERT_EQ(m_chooser->questions.size(), 1u);
     EXPECT_TRUE(m_chooser->questions[0].save);
     EXPECT_EQ(m_chooser->questions[0].wildcard, *c.wildcard);
-    EXPECT_EQ(ReadFile((m_folder / c.saved).string()), c.asOta ? EncodeOta(picture) : EncodeBmp(picture));
+    EXPECT_EQ(ReadBytes((m_folder / c.saved).string()), c.asOta ? EncodeOta(picture) : EncodeBmp(picture));
     EXPECT_FALSE(std::filesystem::exists(m_folder / c.typed) && std::string(c.typed) != c.saved);
     EXPECT_EQ(m_dlg->PathName(), source) << "saving changes nothing";
 }
@@ -408,13 +398,13 @@ TEST_F(MainWindowTest, SaveToAsksBeforeReplacingAFile)
     EXPECT_EQ(refused.parent, m_dlg.get());
     ASSERT_EQ(m_chooser->questions.size(), 2u);
     EXPECT_EQ(m_chooser->questions[1].initialPath, wxString::FromUTF8(target));
-    EXPECT_EQ(ReadFile(target), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadBytes(target), (Bytes{'o', 'l', 'd'}));
 
     m_chooser->answers = {wxString::FromUTF8(target)};
     ShownBox accepted;
     wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(accepted, wxID_YES));
     EXPECT_EQ(accepted.message, question);
-    EXPECT_EQ(ReadFile(target), EncodeBmp(picture));
+    EXPECT_EQ(ReadBytes(target), EncodeBmp(picture));
 }
 
 TEST_F(MainWindowTest, SaveToAPathThatCannotBeCreatedShowsTheErrorBoxAndWritesNothing)
@@ -436,8 +426,7 @@ TEST_F(MainWindowTest, SaveToAPathThatCannotBeCreatedShowsTheErrorBoxAndWritesNo
     // Nothing was written, under a shortened name either: the scratch folder
     // holds the source, the plain file and the empty long folder.
     EXPECT_TRUE(std::filesystem::is_empty(m_folder / longFolder));
-    const auto entries = std::distance(std::filesystem::directory_iterator(m_folder), {});
-    EXPECT_EQ(entries, 3);
+    EXPECT_EQ(EntriesOf(m_folder).size(), 3u);
 }
 
 // --- PNG and netpbm -------------------------------------------------------
@@ -448,16 +437,16 @@ TEST_F(MainWindowTest, PngAndNetpbmPicturesOpenOnEveryRoadAndSaveToWritesThemAsO
 {
     ShowWindow();
     const CBitmap picture = PatternPicture(72, 14);
-    const std::vector<std::uint8_t> grey = [&] {
+    const Bytes grey = [&] {
         std::string text = "P2 72 14 255\n";
         for (int y = 0; y < 14; ++y)
             for (int x = 0; x < 72; ++x)
                 text += picture.IsBlack(x, y) ? "40 " : "200 ";
-        return std::vector<std::uint8_t>(text.begin(), text.end());
+        return BytesOf(text);
     }();
     const struct {
         const char* name;
-        std::vector<std::uint8_t> bytes;
+        Bytes bytes;
     } files[] = {
         {"logo.png", EncodePng(picture)},
         {"logo.pbm", EncodePbm(picture)},
@@ -494,7 +483,7 @@ TEST_F(MainWindowTest, PngAndNetpbmPicturesOpenOnEveryRoadAndSaveToWritesThemAsO
 TEST_F(MainWindowTest, APngOver255PixelsIsRefusedWithTheDimensionMessage)
 {
     ShowWindow();
-    const std::vector<std::uint8_t> row(256, 255);
+    const Bytes row(256, 255);
     m_chooser->answers = {wxString::FromUTF8(WriteFile("wide.png", EncodePng(GreyRaster{256, 1, 8, 256, row})))};
     ShownBox box;
     wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
@@ -533,21 +522,17 @@ TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
 {
     m_dlg->OpenFile(WriteOta("in.ota", PatternPicture(8, 8)));
     ShowWindow();
-    m_dlg->Raise();
     wxUIActionSimulator keyboard;
-    keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    wxWindow* focusTargets[] = {&m_dlg->View(), &m_dlg->ToolBar(), m_dlg.get()};
-    for (wxWindow* target : focusTargets) {
-        target->SetFocus();
+    WithEachFocus(keyboard, [&](wxWindow&) {
         m_chooser->answers = {std::nullopt, std::nullopt};
         const size_t before = m_chooser->questions.size();
         keyboard.Char('O', wxMOD_CONTROL);
-        ASSERT_TRUE(WaitFor([&] { return m_chooser->questions.size() == before + 1; })) << target->GetName();
+        ASSERT_TRUE(WaitFor([&] { return m_chooser->questions.size() == before + 1; }));
         EXPECT_FALSE(m_chooser->questions.back().save);
         keyboard.Char('S', wxMOD_CONTROL);
-        ASSERT_TRUE(WaitFor([&] { return m_chooser->questions.size() == before + 2; })) << target->GetName();
+        ASSERT_TRUE(WaitFor([&] { return m_chooser->questions.size() == before + 2; }));
         EXPECT_TRUE(m_chooser->questions.back().save);
-    }
+    });
 }
 
 // --- zoom -----------------------------------------------------------------
@@ -595,7 +580,7 @@ TEST_F(MainWindowTest, ZoomStepsWithinWhatFitsAndOnlyChangesTheView)
     const std::string saved = (m_folder / "saved.bmp").string();
     m_chooser->answers = {wxString::FromUTF8(saved)};
     ClickTool(ID_SAVE_TO);
-    EXPECT_EQ(ReadFile(saved), EncodeBmp(logo));
+    EXPECT_EQ(ReadBytes(saved), EncodeBmp(logo));
 
     // Kept for a picture it fits, lowered for one it does not (200 pixels
     // wide fit 3 times), and kept through a failed open.
@@ -649,7 +634,7 @@ TEST_F(MainWindowTest, EscapeEnterAndTheCloseBoxEndTheWindowAtOnce)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunUntil(*m_dlg, [&] {
-                      keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                      PointAtWindow(keyboard);
                       m_dlg->ToolBar().SetFocus();
                       c.action();
                   }),
@@ -668,7 +653,7 @@ TEST_F(MainWindowTest, AltEnterShowsPropertiesAndLeavesTheWindowOpen)
     int result = 0;
     wxTEST_DIALOG(result = RunUntil(*m_dlg,
                                     [&] {
-                                        keyboard.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                                        PointAtWindow(keyboard);
                                         m_dlg->View().SetFocus();
                                         keyboard.Char(WXK_RETURN, wxMOD_ALT);
                                         WaitFor([&] { return !box.caption.empty(); });

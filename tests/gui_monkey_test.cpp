@@ -2,11 +2,12 @@
 // with good, bad and missing files. Every box is answered; after each step the
 // window holds what the picture core makes of the file last opened, it showed
 // exactly the boxes that step calls for, and at the end it still answers.
-#include "gui_support.h"
+#include "window_support.h"
 
 #include "bmp_writer.h"
 #include "failure_text.h"
 #include "open_picture.h"
+#include "pictures.h"
 #include "properties.h"
 #include "resource.h"
 #include "sample_files.h"
@@ -21,21 +22,13 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Box {
-    std::string message;
-    std::string caption;
-    long style = 0;
-};
-
 // Answers every modal dialog but the main window: message boxes with OK, a
 // question with Yes or No at random, any other dialog (the About box) with OK.
 class AnsweringHook : public wxModalDialogHook {
 public:
     explicit AnsweringHook(std::mt19937& random) : m_random(random) {}
 
-    std::vector<Box> boxes;
+    std::vector<ShownBox> boxes;
     std::vector<std::string> otherDialogs;
     bool lastAnswerWasYes = false;
 
@@ -93,7 +86,7 @@ protected:
     const std::string& Any(const std::vector<std::string>& from) { return from[m_random() % from.size()]; }
 
     // What opening `path` must leave, as the picture core decides it.
-    void ExpectOpened(const std::string& path, std::vector<Box>& expectedBoxes)
+    void ExpectOpened(const std::string& path, std::vector<ShownBox>& expectedBoxes)
     {
         LoadOutcome outcome = LoadPicture(path);
         if (outcome.failure) {
@@ -122,7 +115,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
     ShowWindow();
     m_dlg->Raise();
     wxUIActionSimulator input;
-    input.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    PointAtWindow(input);
     AnsweringHook hook(m_random);
     hook.Register();
 
@@ -136,7 +129,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
         hook.otherDialogs.clear();
         m_chooser->answers.clear();
         const std::size_t questionsBefore = m_chooser->questions.size();
-        std::vector<Box> expectedBoxes;
+        std::vector<ShownBox> expectedBoxes;
         std::size_t expectedAbout = 0;
 
         switch (kind) {
@@ -173,7 +166,7 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
         case 4: {
             const std::string target = Any(m_saveTargets);
             const bool existed = std::filesystem::is_regular_file(target);
-            const Bytes before = existed ? ReadFile(target) : Bytes{};
+            const Bytes before = existed ? ReadBytes(target) : Bytes{};
             const bool hasPicture = m_expected.picture.HasPicture();
             m_chooser->answers = {wxString::FromUTF8(target), std::nullopt};
             if (kind == 3) {
@@ -193,11 +186,11 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
             if (existed)
                 expectedBoxes.push_back({target + " already exists.\nDo you want to replace it?", "Monoframe", wxYES_NO});
             if (existed && !hook.lastAnswerWasYes) {
-                EXPECT_EQ(ReadFile(target), before) << "a file is replaced only when the user says so";
+                EXPECT_EQ(ReadBytes(target), before) << "a file is replaced only when the user says so";
             } else if (target.find("plain-file/") != std::string::npos) {
                 expectedBoxes.push_back({std::string(kCannotCreateFile), "Monoframe", 0});
             } else {
-                EXPECT_EQ(ReadFile(target), PictureFileBytes(m_expected.picture, ConvertedFormat(m_expected.format)));
+                EXPECT_EQ(ReadBytes(target), PictureFileBytes(m_expected.picture, ConvertedFormat(m_expected.format)));
             }
             break;
         }

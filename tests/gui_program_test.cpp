@@ -1,33 +1,27 @@
 // The real program in a real X session, as a user starts it: its window on the
 // screen, captured with ImageMagick's import and checked pixel by pixel.
-#include "test_support.h"
 #include "bitmap.h"
+#include "files.h"
 #include "ota.h"
+#include "pictures.h"
+#include "processes.h"
 #include "system_leaks.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -96,66 +90,23 @@ std::optional<Geometry> MainWindowGeometry()
     return found == 4 && g.width > 100 ? std::optional(g) : std::nullopt;
 }
 
-// Changes to the test's environment for the program: a variable set to a
-// value, or taken out.
-using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+// The main window's place once it is on the screen, within 15 seconds.
+std::optional<Geometry> WaitForMainWindow()
+{
+    std::optional<Geometry> window;
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (!(window = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    return window;
+}
 
 // The program, started with `arguments`, ended when the test ends.
-class Program {
-public:
-    explicit Program(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {})
-    {
-        const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR");
-        const std::string binary = std::string(buildDir ? buildDir : ".") + "/app/monoframe";
-        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> environment;
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string_view entry(*variable);
-            if (!changes.contains(std::string(entry.substr(0, entry.find('=')))))
-                environment.emplace_back(entry);
-        }
-        for (const auto& [name, value] : changes)
-            if (value)
-                environment.push_back(name + "=" + *value);
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, binary.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-    }
-    ~Program()
-    {
-        if (m_pid > 0 && !m_status) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return m_pid > 0; }
-    pid_t Pid() const { return m_pid; }
-
-    // The exit status, once the program has ended within `timeout`.
-    std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!m_status && std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else
-                std::this_thread::sleep_for(20ms);
-        }
-        return m_status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-};
+ChildProcess StartProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {})
+{
+    ProgramPlace place;
+    place.environment = changes;
+    return ChildProcess(BuiltProgram("app/monoframe"), arguments, place);
+}
 
 // Polls until `check` accepts a screenshot of the program's window; painting
 // reaches the screen some time after the window appears.
@@ -190,10 +141,8 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             FAIL() << "needs an X display; scripts/test runs the tests under Xvfb";
-        m_folder = std::filesystem::temp_directory_path() / ("monoframe-program-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
         const std::filesystem::path suppressions = m_folder / "leaks.supp";
-        std::ofstream(suppressions) << kSystemLeakSuppressions;
+        WriteText(suppressions, kSystemLeakSuppressions);
         setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
         // The program registers itself at start: here, not for the user.
         setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
@@ -207,32 +156,18 @@ protected:
             std::ranges::replace(name, '/', '-');
             CommandOutput("/usr/bin/convert '" + Shot().string() + "' '" + buildDir + "/" + name + ".png' 2>/dev/null");
         }
-        std::filesystem::remove_all(m_folder);
     }
 
     std::filesystem::path Shot() const { return m_folder / "screen.ppm"; }
 
     std::string WriteOta(const CBitmap& picture, const std::string& name = "picture.ota") const
     {
-        const std::vector<std::uint8_t> bytes = EncodeOta(picture);
-        const std::filesystem::path path = m_folder / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
-        return path.string();
+        return m_scratch.Write(name, EncodeOta(picture));
     }
 
-    std::filesystem::path m_folder;
+    const ScratchFolder m_scratch;
+    const std::filesystem::path m_folder = m_scratch.Path();
 };
-
-CBitmap Checkerboard(int width, int height)
-{
-    CBitmap picture;
-    picture.CreateBitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, (x / 3 + y / 2) % 2 == 0 || x == 0 || y == height - 1);
-    return picture;
-}
 
 // The file name has a blank and non-ASCII letters; in the C locale the
 // toolkit would decode those bytes wrongly, the program must not.
@@ -270,8 +205,8 @@ bool ShowsPicture(const Screenshot& shot, const Geometry& window, const CBitmap&
 
 TEST_P(CommandLinePictureTest, IsDrawnCentredOnTheButtonFace)
 {
-    const CBitmap picture = Checkerboard(75, 15);
-    Program program({WriteOta(picture, "caller gr\u00fcppe \u00e9t\u00e9.ota")}, {{"LC_ALL", GetParam()}});
+    const CBitmap picture = PatternPicture(75, 15);
+    ChildProcess program = StartProgram({WriteOta(picture, "caller gr\u00fcppe \u00e9t\u00e9.ota")}, {{"LC_ALL", GetParam()}});
     ASSERT_TRUE(program.Started());
 
     std::string mismatch = "the window never appeared";
@@ -284,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, CommandLinePictureTest, testing::Values("C", "
 
 TEST_F(ProgramTest, WithoutFileTheHintIsCentredInTheView)
 {
-    Program program({});
+    ChildProcess program = StartProgram({});
     ASSERT_TRUE(program.Started());
     const bool shown = WaitForScreen(Shot(), [](const Screenshot& shot, const Geometry& window) {
         const int viewHeight = ViewHeight(shot, window);
@@ -307,14 +242,11 @@ TEST_F(ProgramTest, WithoutFileTheHintIsCentredInTheView)
 
 TEST_F(ProgramTest, EscapeAndEnterEndTheProgramWithStatusZero)
 {
-    const std::string path = WriteOta(Checkerboard(8, 8));
+    const std::string path = WriteOta(PatternPicture(8, 8));
     for (const char* key : {"Escape", "Return"}) {
-        Program program({path});
+        ChildProcess program = StartProgram({path});
         ASSERT_TRUE(program.Started());
-        std::optional<Geometry> window;
-        const auto end = std::chrono::steady_clock::now() + 15s;
-        while (!(window = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(50ms);
+        const std::optional<Geometry> window = WaitForMainWindow();
         ASSERT_TRUE(window) << key;
         // Without a window manager the keyboard follows the pointer.
         CommandOutput("xdotool mousemove " + std::to_string(window->x + 10) + " " + std::to_string(window->y + 10) +
@@ -327,8 +259,8 @@ TEST_F(ProgramTest, EscapeAndEnterEndTheProgramWithStatusZero)
 // picture pixel is then a square block of screen pixels, centred.
 TEST_F(ProgramTest, KeysAndCtrlWheelZoomThePictureWithCrispPixels)
 {
-    const CBitmap picture = Checkerboard(72, 14);
-    Program program({WriteOta(picture)});
+    const CBitmap picture = PatternPicture(72, 14);
+    ChildProcess program = StartProgram({WriteOta(picture)});
     ASSERT_TRUE(program.Started());
     std::string mismatch = "the window never appeared";
     std::optional<Geometry> window;
@@ -395,22 +327,17 @@ TEST_P(OpenGlOptOutTest, OpenGlIsNotLoadedUnlessTheUserChoseAndChildrenInheritTh
     // A mail program of the user's, which writes down its environment.
     const std::filesystem::path opener = m_folder / "mail-opener";
     const std::filesystem::path seen = m_folder / "mail-environment";
-    std::ofstream(opener) << "#!/bin/sh\nenv > '" << seen.string() << ".part' && mv '" << seen.string() << ".part' '"
-                          << seen.string() << "'\n";
+    WriteText(opener, "#!/bin/sh\nenv > '" + seen.string() + ".part' && mv '" + seen.string() + ".part' '" +
+              seen.string() + "'\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    std::filesystem::create_directories(m_folder / "data/applications");
-    std::filesystem::create_directories(m_folder / "config");
-    std::ofstream(m_folder / "data/applications/mail.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Mail\nExec=" << opener.string()
-        << " %u\nMimeType=x-scheme-handler/mailto;\n";
-    std::ofstream(m_folder / "config/mimeapps.list") << "[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n";
+    WriteText(m_folder / "data/applications/mail.desktop",
+              "[Desktop Entry]\nType=Application\nName=Mail\nExec=" + opener.string() +
+                  " %u\nMimeType=x-scheme-handler/mailto;\n");
+    WriteText(m_folder / "config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=mail.desktop\n");
 
-    Program program({WriteOta(Checkerboard(8, 8))}, {{"GDK_GL", userChoice}});
+    ChildProcess program = StartProgram({WriteOta(PatternPicture(8, 8))}, {{"GDK_GL", userChoice}});
     ASSERT_TRUE(program.Started());
-    std::optional<Geometry> window;
-    const auto end = std::chrono::steady_clock::now() + 15s;
-    while (!(window = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(50ms);
+    const std::optional<Geometry> window = WaitForMainWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(MapsOpenGl(program.Pid()), userChoice.has_value());
 
@@ -426,7 +353,7 @@ TEST_P(OpenGlOptOutTest, OpenGlIsNotLoadedUnlessTheUserChoseAndChildrenInheritTh
     while (!std::filesystem::exists(seen) && std::chrono::steady_clock::now() < opened)
         std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(std::filesystem::exists(seen)) << "the mail link's opener did not start";
-    std::ifstream environment(seen);
+    std::istringstream environment(ReadText(seen));
     std::optional<std::string> inherited;
     bool sawAddress = false;
     for (std::string line; std::getline(environment, line);) {

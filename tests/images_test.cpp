@@ -1,3 +1,4 @@
+#include "files.h"
 #include "hicolor_icons.h"
 #include "images.h"
 
@@ -13,18 +14,13 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace {
 
 std::string SourceFile(const std::string& name)
 {
-    std::ifstream in(std::string(MONOFRAME_SOURCE_DIR) + "/res/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadText(std::string(MONOFRAME_SOURCE_DIR) + "/res/" + name);
 }
 
 // The theme files must show exactly the images the windows show: the PNG

@@ -1,69 +1,44 @@
 // Pictures made by ImageMagick, PIL and Debian's netpbm tools read as
 // ImageMagick itself reads them, and our PNG and PBM files read back in those
 // tools as the same picture.
-#include "luma_sink_support.h"
+#include "files.h"
+#include "light_rows.h"
 #include "netpbm_reader.h"
 #include "pbm_writer.h"
+#include "pictures.h"
 #include "png_reader.h"
 #include "png_writer.h"
+#include "processes.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string Quoted(const fs::path& path)
 {
-    return "'" + path.string() + "'";
+    return ShellQuoted(path.string());
 }
 
 class Interop : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/monoframe-interop-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     fs::path In(const std::string& name) const { return m_folder / name; }
 
     // Runs a shell command in the test's folder.
     void Run(const std::string& command) const
     {
-        const std::string line = "cd " + Quoted(m_folder) + " && " + command;
-        ASSERT_EQ(std::system(line.c_str()), 0) << command;
+        ASSERT_EQ(RunShell(command, m_folder.Path()).status, 0) << command;
     }
 
     // Our reading of a file: the light of every pixel, and its size.
     RecordingSink Ours(const fs::path& path) const
     {
-        const Bytes file = ReadAll(path);
+        const Bytes file = ReadBytes(path);
         MemorySource source(file);
         RecordingSink sink;
         if (HasPngSignature(file))
@@ -80,7 +55,7 @@ protected:
     {
         const fs::path raw = path.string() + ".rgba";
         Run("/usr/bin/convert " + Quoted(path.string() + "[0]") + " -depth 16 -endian MSB rgba:" + Quoted(raw));
-        const Bytes rgba = ReadAll(raw);
+        const Bytes rgba = ReadBytes(raw);
         const auto level = [&](std::size_t at) {
             return LevelOf(static_cast<std::uint32_t>(rgba[at]) << 8 | rgba[at + 1], 65535);
         };
@@ -97,7 +72,7 @@ protected:
     {
         Run(command);
         std::vector<Luma> light;
-        for (const std::uint8_t level : ReadAll(out))
+        for (const std::uint8_t level : ReadBytes(out))
             light.push_back(kLumaPerLevel * level);
         return light;
     }
@@ -105,11 +80,11 @@ protected:
     void ExpectSameAsImageMagick(const fs::path& path) const
     {
         const RecordingSink ours = Ours(path);
-        EXPECT_GT(ours.width * ours.height, 0) << path;
+        EXPECT_GT(ours.size.width * ours.size.height, 0) << path;
         EXPECT_EQ(ours.light, ImageMagicks(path)) << path;
     }
 
-    fs::path m_folder;
+    ScratchFolder m_folder;
 };
 
 // A PNG file's bit depth, colour type and interlace method, from its IHDR.
@@ -162,7 +137,7 @@ TEST_F(Interop, PngFilesOfEveryKindReadAsImageMagickReadsThem)
     for (const Made& m : made) {
         if (!m.command.empty())
             Run("/usr/bin/convert " + base + " " + m.command + m.file);
-        EXPECT_EQ(KindOf(ReadAll(In(m.file))), m.kind) << m.file;
+        EXPECT_EQ(KindOf(ReadBytes(In(m.file))), m.kind) << m.file;
         ExpectSameAsImageMagick(In(m.file));
     }
 }
@@ -185,20 +160,10 @@ TEST_F(Interop, NetpbmFilesMadeByNetpbmToolsReadAsImageMagickReadsThem)
         {"rgb15-plain.ppm", "P3"}, {"grey1000-plain.pgm", "P2"}, {"dither-plain.pbm", "P1"}, {"two.pnm", "P5"},
     };
     for (const auto& m : made) {
-        const Bytes file = ReadAll(In(m.file));
+        const Bytes file = ReadBytes(In(m.file));
         EXPECT_EQ(std::string(file.begin(), file.begin() + 2), m.magic) << m.file;
         ExpectSameAsImageMagick(In(m.file));
     }
-}
-
-CBitmap Pattern(int width, int height)
-{
-    CBitmap picture;
-    picture.CreateBitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, (x * x + 3 * y) % 7 < 3);
-    return picture;
 }
 
 TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
@@ -207,10 +172,10 @@ TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
         "/usr/bin/python3 -c 'import sys; from PIL import Image; "
         "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert(\"L\").tobytes())' ";
     for (const auto& [w, h] : {std::pair{13, 7}, {72, 14}, {255, 255}}) {
-        const CBitmap picture = Pattern(w, h);
+        const CBitmap picture = PatternPicture(w, h);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        WriteAll(In(size + ".png"), EncodePng(picture));
-        WriteAll(In(size + ".pbm"), EncodePbm(picture));
+        WriteBytes(In(size + ".png"), EncodePng(picture));
+        WriteBytes(In(size + ".pbm"), EncodePbm(picture));
         for (const std::string kind : {".png", ".pbm"}) {
             const std::string file = size + kind;
             EXPECT_EQ(GreyOf("/usr/bin/convert " + file + " -depth 8 gray:" + file + ".im", In(file + ".im")), LightOf(picture))
@@ -221,7 +186,7 @@ TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)
         Run("pngtopnm " + size + ".png | pnmtoplainpnm > " + size + ".png.plain && pnmtoplainpnm " + size + ".pbm > " +
             size + ".pbm.plain");
         for (const std::string kind : {".png.plain", ".pbm.plain"}) {
-            const Bytes plain = ReadAll(In(size + kind));
+            const Bytes plain = ReadBytes(In(size + kind));
             EXPECT_EQ(std::string(plain.begin(), plain.begin() + 2), "P1") << size + kind;
             EXPECT_EQ(Ours(In(size + kind)).light, LightOf(picture)) << size + kind << " in netpbm";
         }

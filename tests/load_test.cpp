@@ -1,17 +1,16 @@
 // The converter under load: ten thousand files in one run, and two converters
 // replacing the same output at once while a reader watches it.
 #include "bmp_writer.h"
-#include "file_test_support.h"
+#include "bytes.h"
+#include "files.h"
 #include "open_picture.h"
 #include "ota.h"
+#include "pictures.h"
+#include "processes.h"
 #include "register_file_type.h"
-#include "sample_files.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,69 +18,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Converter()
-{
-    const char* build = std::getenv("MONOFRAME_BUILD_DIR");
-    return fs::path(build ? build : ".") / "cli" / "monoframe-convert";
-}
-
 // Starts the converter with `arguments`, its standard error going to `errors`
 // and its standard output to `output`.
-pid_t StartConverter(const std::vector<std::string>& arguments, const fs::path& errors,
-                     const fs::path& output = "/dev/null")
+ChildProcess StartConverter(const std::vector<std::string>& arguments, const fs::path& errors,
+                            const fs::path& output = "/dev/null")
 {
-    const std::string program = Converter().string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
-
-int WaitForExit(pid_t pid)
-{
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-std::string ReadText(const fs::path& path)
-{
-    const Bytes bytes = ReadAll(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.flush()) << path;
-}
-
-std::vector<fs::path> FolderEntries(const fs::path& folder)
-{
-    return {fs::directory_iterator(folder), fs::directory_iterator()};
+    ProgramPlace place;
+    place.out = output;
+    place.err = errors;
+    return ChildProcess(BuiltProgram("cli/monoframe-convert"), arguments, place);
 }
 
 class ConverterLoad : public testing::Test {
@@ -97,16 +51,16 @@ TEST_F(ConverterLoad, ConvertsTenThousandFilesInOneRun)
     std::vector<std::string> arguments;
     std::vector<Bytes> expected;
     for (int i = 0; i < kFiles; ++i) {
-        const CBitmap picture = SamplePicture(1 + i % 97, 1 + i / 97 % 61);
+        const CBitmap picture = PatternPicture(1 + i % 97, 1 + i / 97 % 61);
         const bool bmp = i % 5 == 0;
         const fs::path input = m_folder / ("picture-" + std::to_string(i) + (bmp ? ".bmp" : ".ota"));
-        WriteFile(input, bmp ? EncodeBmp(picture) : EncodeOta(picture));
+        ASSERT_TRUE(WriteBytes(input, bmp ? EncodeBmp(picture) : EncodeOta(picture))) << input;
         arguments.push_back(input.string());
         expected.push_back(bmp ? EncodeOta(picture) : EncodeBmp(picture));
     }
 
     const auto start = std::chrono::steady_clock::now();
-    const int status = WaitForExit(StartConverter(arguments, m_folder / "errors.txt"));
+    const int status = StartConverter(arguments, m_folder / "errors.txt").WaitForExit().value_or(-1);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(status, 0) << ReadText(m_folder / "errors.txt");
 
@@ -114,10 +68,10 @@ TEST_F(ConverterLoad, ConvertsTenThousandFilesInOneRun)
     for (int i = 0; i < kFiles; ++i) {
         fs::path output = arguments[static_cast<std::size_t>(i)];
         output.replace_extension(i % 5 == 0 ? ".ota" : ".bmp");
-        ASSERT_EQ(ReadAll(output), expected[static_cast<std::size_t>(i)]) << output;
+        ASSERT_EQ(ReadBytes(output), expected[static_cast<std::size_t>(i)]) << output;
         ++converted;
     }
-    EXPECT_EQ(FolderEntries(m_folder).size(), 2u * kFiles + 1) << "no other file left behind";
+    EXPECT_EQ(EntriesOf(m_folder).size(), 2u * kFiles + 1) << "no other file left behind";
     if (!HasFailure())
         std::printf("converter load: %d files converted in one run in %.2f s\n", converted, took.count());
 }
@@ -127,15 +81,15 @@ TEST_F(ConverterLoad, TwoHundredReadersOfOneFileAtOnceAreNeverRefused)
     constexpr int kReaders = 200;
     constexpr int kRounds = 3;
     const fs::path picture = m_folder / "big.ota";
-    WriteFile(picture, EncodeOta(SamplePicture(255, 255)));
+    ASSERT_TRUE(WriteBytes(picture, EncodeOta(PatternPicture(255, 255))));
     int refused = 0;
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<pid_t> readers;
+        std::vector<ChildProcess> readers;
         for (int i = 0; i < kReaders; ++i)
             readers.push_back(StartConverter({"--info", picture.string()}, m_folder / ("err" + std::to_string(i)),
                                              m_folder / ("out" + std::to_string(i))));
         for (int i = 0; i < kReaders; ++i) {
-            const int status = WaitForExit(readers[static_cast<std::size_t>(i)]);
+            const int status = readers[static_cast<std::size_t>(i)].WaitForExit().value_or(-1);
             const std::string index = std::to_string(i);
             refused += status != 0;
             EXPECT_EQ(status, 0) << ReadText(m_folder / ("err" + index));
@@ -155,10 +109,10 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
     const fs::path second = m_folder / "second.bmp";
     const fs::path output = m_folder / "out" / "picture.ota";
     fs::create_directory(output.parent_path());
-    const CBitmap firstPicture = SamplePicture(255, 255);
-    const CBitmap secondPicture = SamplePicture(254, 253);
-    WriteFile(first, EncodeBmp(firstPicture));
-    WriteFile(second, EncodeBmp(secondPicture));
+    const CBitmap firstPicture = PatternPicture(255, 255);
+    const CBitmap secondPicture = PatternPicture(254, 253);
+    ASSERT_TRUE(WriteBytes(first, EncodeBmp(firstPicture)));
+    ASSERT_TRUE(WriteBytes(second, EncodeBmp(secondPicture)));
     const Bytes firstOta = EncodeOta(firstPicture);
     const Bytes secondOta = EncodeOta(secondPicture);
     // A converter may find the output held by the other, or being read, and refuse it clearly.
@@ -172,7 +126,7 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
     std::atomic<int> torn = 0, reads = 0, opened = 0, heldBySave = 0;
     std::thread reader([&] {
         while (!done) {
-            const Bytes seen = ReadAll(output);
+            const Bytes seen = ReadBytes(output);
             if (!seen.empty() && seen != firstOta && seen != secondOta)
                 ++torn;
             ++reads;
@@ -195,19 +149,19 @@ TEST_F(ConverterLoad, TwoConvertersReplacingOneOutputLeaveOneWholePicture)
 
     int bothSaved = 0;
     for (int round = 0; round < kRounds && !HasFailure(); ++round) {
-        const pid_t a = StartConverter({"--force", "-o", output.string(), first.string()}, m_folder / "a.txt");
-        const pid_t b = StartConverter({"--force", "-o", output.string(), second.string()}, m_folder / "b.txt");
-        const int statusA = WaitForExit(a);
-        const int statusB = WaitForExit(b);
+        ChildProcess a = StartConverter({"--force", "-o", output.string(), first.string()}, m_folder / "a.txt");
+        ChildProcess b = StartConverter({"--force", "-o", output.string(), second.string()}, m_folder / "b.txt");
+        const int statusA = a.WaitForExit().value_or(-1);
+        const int statusB = b.WaitForExit().value_or(-1);
         for (auto [status, errors] : {std::pair{statusA, m_folder / "a.txt"}, {statusB, m_folder / "b.txt"}}) {
             const std::string text = ReadText(errors);
             EXPECT_TRUE((status == 0 && text.empty()) || (status == 1 && text.find(refusal) != std::string::npos))
                 << "round " << round << ": exit " << status << ", " << text;
         }
         bothSaved += statusA == 0 && statusB == 0;
-        const Bytes survivor = ReadAll(output);
+        const Bytes survivor = ReadBytes(output);
         EXPECT_TRUE(survivor == firstOta || survivor == secondOta) << "round " << round << ": " << survivor.size() << " bytes";
-        EXPECT_EQ(FolderEntries(output.parent_path()).size(), 1u) << "round " << round << ": a temporary file was left";
+        EXPECT_EQ(EntriesOf(output.parent_path()).size(), 1u) << "round " << round << ": a temporary file was left";
     }
     done = true;
     reader.join();
@@ -226,7 +180,7 @@ std::map<std::string, Bytes> Tree(const fs::path& root)
     std::map<std::string, Bytes> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).string()] = ReadAll(entry.path());
+            files[fs::relative(entry.path(), root).string()] = ReadBytes(entry.path());
     return files;
 }
 
@@ -243,7 +197,7 @@ TEST(RegistrationLoad, TwoStartsAtOnceLeaveTheFilesOfOne)
     const auto prepare = [&](const fs::path& root, bool withChoices) {
         if (withChoices) {
             fs::create_directories(root / "config");
-            WriteFile(root / "config" / "mimeapps.list", Bytes(otherChoices.begin(), otherChoices.end()));
+            ASSERT_TRUE(WriteText(root / "config" / "mimeapps.list", otherChoices));
         }
     };
     // What one registration alone writes, from nothing and over the user's
@@ -266,22 +220,19 @@ TEST(RegistrationLoad, TwoStartsAtOnceLeaveTheFilesOfOne)
         // Both starts wait on one pipe, so they begin together.
         int gate[2];
         ASSERT_EQ(pipe(gate), 0);
-        pid_t starts[2];
-        for (pid_t& start : starts) {
-            start = fork();
-            ASSERT_GE(start, 0);
-            if (start == 0) {
-                char go;
-                close(gate[1]);
-                const bool waited = read(gate[0], &go, 1) == 0;
-                _exit(waited && RegisterFileTypeAt(PlacesUnder(root)) ? 0 : 1);
-            }
-        }
+        const auto registration = [&] {
+            char go;
+            close(gate[1]);
+            const bool waited = read(gate[0], &go, 1) == 0;
+            return waited && RegisterFileTypeAt(PlacesUnder(root)) ? 0 : 1;
+        };
+        ChildProcess starts[] = {ChildProcess(registration), ChildProcess(registration)};
         close(gate[0]);
         close(gate[1]);
         int succeeded = 0;
-        for (pid_t start : starts) {
-            const int status = WaitForExit(start);
+        for (ChildProcess& start : starts) {
+            ASSERT_TRUE(start.Started());
+            const int status = start.WaitForExit().value_or(-1);
             ASSERT_TRUE(status == 0 || status == 1) << "round " << round << ": a start ended with " << status;
             succeeded += status == 0;
         }

@@ -1,5 +1,6 @@
 #include "allocation_counter.h"
-#include "luma_sink_support.h"
+#include "bytes.h"
+#include "light_rows.h"
 #include "netpbm_files.h"
 #include "netpbm_reader.h"
 
@@ -11,12 +12,6 @@
 namespace {
 
 using namespace std::string_literals;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes AsBytes(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
 
 NetpbmError Read(const Bytes& file, RecordingSink& sink, int maxSide = kMaxSourceSide)
 {
@@ -31,8 +26,7 @@ TEST(NetpbmReader, GivesTheLightOfEveryKindAndMaxval)
                                  std::to_string(file.height) + " maxval " + std::to_string(file.maxval);
         RecordingSink sink;
         ASSERT_EQ(Read(file.Build(), sink), NetpbmError::None) << name;
-        EXPECT_EQ(sink.width, file.width) << name;
-        EXPECT_EQ(sink.height, file.height) << name;
+        EXPECT_EQ(sink.size, (PictureSize{file.width, file.height})) << name;
         EXPECT_EQ(sink.light, file.Light()) << name;
     }
 }
@@ -52,15 +46,15 @@ TEST(NetpbmReader, OneIsBlackInBitmapsAndLevelsScaleToTheNearest)
     };
     for (const auto& c : cases) {
         RecordingSink sink;
-        EXPECT_EQ(Read(AsBytes(c.file), sink), NetpbmError::None) << c.file;
+        EXPECT_EQ(Read(BytesOf(c.file), sink), NetpbmError::None) << c.file;
         EXPECT_EQ(sink.light, c.light) << c.file;
     }
 }
 
 TEST(NetpbmReader, ReadsOnlyTheFirstPictureOfSeveral)
 {
-    Bytes file = AsBytes("P5 2 1 255\n\x00\xFF"s);
-    const Bytes second = AsBytes("P5 1 1 255\n\x80"s);
+    Bytes file = BytesOf("P5 2 1 255\n\x00\xFF"s);
+    const Bytes second = BytesOf("P5 1 1 255\n\x80"s);
     file.insert(file.end(), second.begin(), second.end());
     RecordingSink sink;
     ASSERT_EQ(Read(file, sink), NetpbmError::None);
@@ -110,24 +104,24 @@ TEST(NetpbmReader, RefusesFilesThatDoNotHoldTogetherWithTheirReason)
     };
     for (const auto& c : cases) {
         RecordingSink sink;
-        EXPECT_EQ(Read(AsBytes(c.file), sink, c.maxSide), c.error) << c.file;
+        EXPECT_EQ(Read(BytesOf(c.file), sink, c.maxSide), c.error) << c.file;
         EXPECT_FALSE(DescribeNetpbmError(c.error).empty());
     }
 }
 
 TEST(NetpbmReader, JudgesALyingSizeBeforeAllocatingAnything)
 {
-    const Bytes lying = AsBytes("P6 100000 100000 65535\n");
+    const Bytes lying = BytesOf("P6 100000 100000 65535\n");
     RecordingSink sink;
     NetpbmError error = NetpbmError::None;
     EXPECT_EQ(AllocationsDuring([&] { error = Read(lying, sink); }), 0u);
     EXPECT_EQ(error, NetpbmError::TooLarge);
-    EXPECT_EQ(sink.beginCalls, 0);
+    EXPECT_EQ(sink.begins, 0);
 
     RecordingSink refusing(2);
-    EXPECT_EQ(Read(AsBytes("P5 3 1 255\n\x00\x00\x00"s), refusing), NetpbmError::TooLarge);
-    EXPECT_EQ(refusing.beginCalls, 1);
-    EXPECT_EQ(refusing.rows, 0);
+    EXPECT_EQ(Read(BytesOf("P5 3 1 255\n\x00\x00\x00"s), refusing), NetpbmError::TooLarge);
+    EXPECT_EQ(refusing.begins, 1);
+    EXPECT_EQ(refusing.RowCount(), 0);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include "bmp_reader.h"
 #include "bmp_writer.h"
-#include "path.h"
-#include "posix/native_file.h"
-#include "file_test_support.h"
+#include "bytes.h"
+#include "files.h"
 #include "open_picture.h"
 #include "ota.h"
+#include "path.h"
 #include "pbm_writer.h"
+#include "pictures.h"
 #include "png_writer.h"
+#include "posix/native_file.h"
 #include "posix/system_calls.h"
-#include "test_support.h"
+#include "processes.h"
+#include "system_call_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +20,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -29,8 +32,7 @@ namespace {
 
 Bytes WithLe32(Bytes file, std::size_t at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    LittleEndian::Set(file, at, value, 4);
     return file;
 }
 
@@ -90,37 +92,13 @@ TEST_P(OpenFiles, GiveThePictureOrTheReasonAndCloseTheFile)
     }
 }
 
-Bytes CutTo(Bytes file, std::size_t length)
-{
-    file.resize(length);
-    return file;
-}
-
-Bytes Text(std::string_view text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
-Bytes operator+(Bytes first, const Bytes& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-CBitmap WhitePicture(int width, int height)
-{
-    CBitmap picture;
-    picture.CreateBitmap(width, height);
-    return picture;
-}
-
 const CBitmap kPicture = PatternPicture(13, 7);
 
 INSTANTIATE_TEST_SUITE_P(
     Detection, OpenFiles,
     testing::Values(
         Opens("Ota", "logo.ota", EncodeOta(kPicture), kPicture, PictureFormat::Ota),
-        Opens("OtaWithoutPixelsIsWhite", "blank.ota", {0, 8, 1, 1}, WhitePicture(8, 1), PictureFormat::Ota),
+        Opens("OtaWithoutPixelsIsWhite", "blank.ota", {0, 8, 1, 1}, PlainPicture(8, 1, false), PictureFormat::Ota),
         Opens("Bmp", "logo.bmp", EncodeBmp(kPicture), kPicture, PictureFormat::Bmp),
         Opens("BmpNamedOtaIsBmp", "logo.ota", EncodeBmp(kPicture), kPicture, PictureFormat::Bmp),
         Opens("NameWithoutExtension", "logo", EncodeOta(kPicture), kPicture, PictureFormat::Ota),
@@ -129,20 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("OtaTwoBitsPerPixel", "logo.ota", {0, 8, 1, 2, 0xFF}, OtaError::UnsupportedBitDepth),
         Opens("Png", "logo.png", EncodePng(kPicture), kPicture, PictureFormat::Png),
         Opens("PbmNamedBmpIsPbm", "logo.bmp", EncodePbm(kPicture), kPicture, PictureFormat::Pbm),
-        Opens("Pgm", "grey.pgm", Text("P2 2 1 255 0 200"), PictureFromRows({"#."}), PictureFormat::Pgm),
-        Opens("Ppm", "colour.ppm", Text("P3 2 1 255 255 0 0 0 255 0"), PictureFromRows({"#."}), PictureFormat::Ppm),
+        Opens("Pgm", "grey.pgm", BytesOf("P2 2 1 255 0 200"), PictureFromRows({"#."}), PictureFormat::Pgm),
+        Opens("Ppm", "colour.ppm", BytesOf("P3 2 1 255 255 0 0 0 255 0"), PictureFromRows({"#."}), PictureFormat::Ppm),
         Refused("EmptyFile", "empty.bmp", {}, {}),
-        Refused("TextFile", "notes.txt", Text("hello\n"), {}),
-        Refused("OnlyTheFirstLetterOfBmp", "cut.bmp", Text("B"), {}),
-        Refused("PamIsNoKindThatIsRead", "logo.pam", Text("P7\nWIDTH 1\n"), {}),
+        Refused("TextFile", "notes.txt", BytesOf("hello\n"), {}),
+        Refused("OnlyTheFirstLetterOfBmp", "cut.bmp", BytesOf("B"), {}),
+        Refused("PamIsNoKindThatIsRead", "logo.pam", BytesOf("P7\nWIDTH 1\n"), {}),
         Refused("PngCutShort", "logo.png",
                 {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 8, 0, 0, 0, 8, 1, 0, 0, 0, 0},
                 PngError::Truncated),
         Refused("PngWiderThan255", "wide.png", EncodePng(GreyRaster{256, 1, 8, 256, Bytes(256, 0)}), PngError::TooLarge,
                 Failure::Stage::Size),
-        Refused("PbmHigherThan255", "high.pbm", Text("P4 1 256\n") + Bytes(256, 0), NetpbmError::TooLarge,
+        Refused("PbmHigherThan255", "high.pbm", BytesOf("P4 1 256\n") + Bytes(256, 0), NetpbmError::TooLarge,
                 Failure::Stage::Size),
-        Refused("PgmSampleAboveMaxval", "bad.pgm", Text("P2 1 1 15 16"), NetpbmError::SampleAboveMaxval),
+        Refused("PgmSampleAboveMaxval", "bad.pgm", BytesOf("P2 1 1 15 16"), NetpbmError::SampleAboveMaxval),
         Refused("BmpCutShort", "cut.bmp", CutTo(EncodeBmp(kPicture), 60),
                 BmpError::TruncatedPixels),
         Refused("BmpWiderThan255", "wide.bmp", WithLe32(EncodeBmp(PatternPicture(255, 10)), 18, 256),
@@ -291,11 +269,11 @@ TEST(OpenFile, FailingAnyOneSystemCallLeavesNoDescriptorNorLock)
     for (const Bytes& contents : {EncodeOta(kPicture), EncodeBmp(kPicture)}) {
         const std::string path = folder.Write("picture", contents);
         bool reachedEveryCall = false;
-        for (int failAt = 0; !reachedEveryCall; ++failAt) {
+        for (std::size_t failAt = 0; !reachedEveryCall; ++failAt) {
             const std::size_t descriptorsBefore = OpenDescriptorCount();
             LoadOutcome outcome;
             {
-                FailOneCall failing(failAt);
+                SystemCallFaults failing(CallFault{failAt});
                 outcome = LoadPicture(path);
                 reachedEveryCall = !failing.Reached();
             }
@@ -334,7 +312,6 @@ private:
     ScopedSystemCalls m_scope;
 };
 
-// A pipe fed by a child process that writes `head` and then ones for ever.
 // Loads from a descriptor that stays the caller's.
 LoadOutcome LoadFrom(int fd, const std::string& name = "-")
 {
@@ -342,35 +319,33 @@ LoadOutcome LoadFrom(int fd, const std::string& name = "-")
     return LoadPictureFrom(file);
 }
 
+// A pipe fed by a child process that writes `head` and then ones for ever.
 class EndlessPipe {
 public:
-    explicit EndlessPipe(const Bytes& head)
+    explicit EndlessPipe(const Bytes& head) : m_ends(Pipe()), m_writer([&] {
+        close(m_ends[0]);
+        const Bytes ones(4096, 1);
+        bool open = write(m_ends[1], head.data(), head.size()) == static_cast<ssize_t>(head.size());
+        while (open)
+            open = write(m_ends[1], ones.data(), ones.size()) > 0;
+        return 0;
+    })
     {
-        int ends[2];
-        EXPECT_EQ(pipe(ends), 0);
-        m_child = fork();
-        if (m_child == 0) {
-            close(ends[0]);
-            const Bytes ones(4096, 1);
-            bool open = write(ends[1], head.data(), head.size()) == static_cast<ssize_t>(head.size());
-            while (open)
-                open = write(ends[1], ones.data(), ones.size()) > 0;
-            _exit(0);
-        }
-        close(ends[1]);
-        m_readEnd = ends[0];
+        close(m_ends[1]);
     }
-    ~EndlessPipe()
-    {
-        close(m_readEnd);
-        kill(m_child, SIGKILL);
-        waitpid(m_child, nullptr, 0);
-    }
-    int ReadEnd() const { return m_readEnd; }
+    ~EndlessPipe() { close(m_ends[0]); }
+    int ReadEnd() const { return m_ends[0]; }
 
 private:
-    pid_t m_child = -1;
-    int m_readEnd = -1;
+    static std::array<int, 2> Pipe()
+    {
+        std::array<int, 2> ends{-1, -1};
+        EXPECT_EQ(pipe(ends.data()), 0);
+        return ends;
+    }
+
+    std::array<int, 2> m_ends;
+    ChildProcess m_writer;
 };
 
 TEST(OpenFile, ReadsNoMoreThanThePictureCanNeed)

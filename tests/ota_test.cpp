@@ -1,16 +1,14 @@
-#include "test_support.h"
+#include "bytes.h"
 #include "ota.h"
+#include "pictures.h"
 #include "properties.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 struct OtaVector {
     const char* name;
@@ -93,14 +91,9 @@ TEST(OtaSize, CountsHeaderAndPackedPixels)
 
 TEST(OtaRoundTrip, KeepsEveryPixelAtManySizes)
 {
-    std::mt19937 random(7);
     for (int width : {1, 2, 3, 7, 8, 9, 15, 16, 17, 72, 84, 96, 127, 128, 254, 255})
         for (int height : {1, 2, 3, 8, 13, 14, 65, 255}) {
-            CBitmap picture;
-            ASSERT_TRUE(picture.CreateBitmap(width, height));
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    picture.SetPixel(x, y, random() % 2 == 0);
+            const CBitmap picture = PatternPicture(width, height);
             const Bytes file = EncodeOta(picture);
             ASSERT_EQ(file.size(), OtaSize(width, height));
             if ((width * height) % 8 != 0) {

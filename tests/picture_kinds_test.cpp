@@ -1,6 +1,9 @@
+#include "bytes.h"
+#include "light_rows.h"
+#include "netpbm_files.h"
 #include "picture_format.h"
+#include "pictures.h"
 #include "save_picture.h"
-#include "test_support.h"
 #include "tone.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +14,20 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 const CBitmap& Sample()
 {
     static const CBitmap picture = PictureFromRows({"#..#.#.#.", ".##..##..", "#########"});
     return picture;
 }
 
-// The sample as a plain netpbm file of maxval 1 with `channels` samples a
-// pixel (P2 grey, P3 colour).
-Bytes PlainNetpbm(char magic, int channels)
+// The sample as a plain netpbm file of maxval 1 (P2 grey, P3 colour).
+Bytes PlainNetpbm(char kind)
 {
     const CBitmap& picture = Sample();
-    std::string text = std::string("P") + magic + " " + std::to_string(picture.Width()) + " " +
-                       std::to_string(picture.Height()) + " 1\n";
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            for (int channel = 0; channel < channels; ++channel)
-                text += picture.IsBlack(x, y) ? "0 " : "1 ";
-    return Bytes(text.begin(), text.end());
+    Netpbm file{kind, picture.Width(), picture.Height(), 1, {}};
+    for (const Luma light : LightOf(picture))
+        file.samples.insert(file.samples.end(), static_cast<std::size_t>(file.Channels()), light == 0 ? 0 : 1);
+    return file.Build();
 }
 
 // A file of each kind: the sample written by the kind's writer, or by hand for
@@ -40,9 +37,9 @@ Bytes FileOf(const PictureKind& kind)
     if (kind.write)
         return kind.write(Sample());
     if (kind.format == PictureFormat::Pgm)
-        return PlainNetpbm('2', 1);
+        return PlainNetpbm('2');
     if (kind.format == PictureFormat::Ppm)
-        return PlainNetpbm('3', 3);
+        return PlainNetpbm('3');
     return {};
 }
 

@@ -1,9 +1,11 @@
-#include "luma_sink_support.h"
+#include "bytes.h"
+#include "light_rows.h"
 #include "netpbm_reader.h"
 #include "pbm_writer.h"
+#include "pictures.h"
+#include "png_files.h"
 #include "png_reader.h"
 #include "png_writer.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,34 +14,18 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-CBitmap Checkered(int width, int height)
-{
-    CBitmap picture;
-    picture.CreateBitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, (x * 7 + y * 3) % 5 < 2);
-    return picture;
-}
-
 std::string ChunkTypes(const Bytes& png)
 {
     std::string types;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::size_t length = static_cast<std::size_t>(png[at]) << 24 | static_cast<std::size_t>(png[at + 1]) << 16 |
-                                   static_cast<std::size_t>(png[at + 2]) << 8 | png[at + 3];
-        types += std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8)) + " ";
-        at += 12 + length;
-    }
+    for (const PngChunk& chunk : PngChunks(png))
+        types += chunk.type + " ";
     return types;
 }
 
 TEST(PngWriter, WritesAOneBitPictureAsOneBitGreyThatReadsBackTheSame)
 {
     for (const auto& [w, h] : {std::pair{1, 1}, {7, 3}, {8, 8}, {13, 7}, {72, 14}, {255, 255}}) {
-        const CBitmap picture = Checkered(w, h);
+        const CBitmap picture = PatternPicture(w, h);
         const Bytes png = EncodePng(picture);
         ASSERT_GT(png.size(), 33u);
         EXPECT_EQ(png[24], 1) << "bit depth";
@@ -88,12 +74,12 @@ TEST(PbmWriter, WritesRawPbmThatReadsBackTheSame)
     const Bytes expected{'P', '4', '\n', '9', ' ', '2', '\n', 0b1010'1010, 0b1000'0000, 0b0011'0011, 0};
     EXPECT_EQ(EncodePbm(picture), expected);
     for (const auto& [w, h] : {std::pair{1, 1}, {13, 7}, {255, 255}}) {
-        const CBitmap checkered = Checkered(w, h);
-        const Bytes pbm = EncodePbm(checkered);
+        const CBitmap pattern = PatternPicture(w, h);
+        const Bytes pbm = EncodePbm(pattern);
         RecordingSink sink;
         MemorySource source(pbm);
         ASSERT_EQ(ReadNetpbm(source, sink, kMaxSourceSide), NetpbmError::None);
-        EXPECT_EQ(sink.light, LightOf(checkered));
+        EXPECT_EQ(sink.light, LightOf(pattern));
     }
     EXPECT_TRUE(EncodePbm(CBitmap{}).empty());
 }

@@ -1,5 +1,6 @@
 #include "allocation_counter.h"
-#include "luma_sink_support.h"
+#include "bytes.h"
+#include "light_rows.h"
 #include "png_files.h"
 #include "png_reader.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 PngError Read(const Bytes& file, RecordingSink& sink, int maxSide = kMaxSourceSide)
 {
@@ -33,9 +32,8 @@ TEST(PngReader, GivesTheLightOfEveryColourTypeDepthTransparencyAndInterlace)
     for (const PngRecipe& recipe : SamplePngRecipes()) {
         RecordingSink sink;
         ASSERT_EQ(Read(BuildPng(recipe), sink), PngError::None) << Describe(recipe);
-        EXPECT_EQ(sink.width, recipe.width) << Describe(recipe);
-        EXPECT_EQ(sink.height, recipe.height) << Describe(recipe);
-        EXPECT_EQ(sink.rows, recipe.height) << Describe(recipe);
+        EXPECT_EQ(sink.size, (PictureSize{recipe.width, recipe.height})) << Describe(recipe);
+        EXPECT_EQ(sink.RowCount(), recipe.height) << Describe(recipe);
         EXPECT_EQ(sink.light, ExpectedLight(recipe)) << Describe(recipe);
     }
 }
@@ -56,49 +54,6 @@ TEST(PngReader, RoundsWideSamplesAndBlendsAlphaAsTheRuleSays)
     EXPECT_EQ(blended.light, (std::vector<Luma>{255000, 127000, 0, 254000}));
 }
 
-// Chunks of a PNG file, to be changed and joined again.
-struct Chunk {
-    std::string type;
-    Bytes data;
-};
-
-std::uint32_t Be32(const Bytes& bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
-void PutBe32(Bytes& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-std::vector<Chunk> Split(const Bytes& file)
-{
-    std::vector<Chunk> chunks;
-    for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::uint32_t length = Be32(file, at);
-        chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4), file.begin() + static_cast<std::ptrdiff_t>(at + 8)),
-                          Bytes(file.begin() + static_cast<std::ptrdiff_t>(at + 8), file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length))});
-        at += 12 + length;
-    }
-    return chunks;
-}
-
-Bytes Join(const std::vector<Chunk>& chunks)
-{
-    Bytes file{137, 80, 78, 71, 13, 10, 26, 10};
-    for (const Chunk& chunk : chunks) {
-        PutBe32(file, static_cast<std::uint32_t>(chunk.data.size()));
-        const std::size_t typeAt = file.size();
-        file.insert(file.end(), chunk.type.begin(), chunk.type.end());
-        file.insert(file.end(), chunk.data.begin(), chunk.data.end());
-        PutBe32(file, static_cast<std::uint32_t>(crc32(0, file.data() + typeAt, static_cast<uInt>(file.size() - typeAt))));
-    }
-    return file;
-}
-
 Bytes Deflate(const Bytes& raw)
 {
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
@@ -109,33 +64,27 @@ Bytes Deflate(const Bytes& raw)
 }
 
 // A file whose chunks `change` edits, the checksums then made right again.
-Bytes Edited(const Bytes& file, const std::function<void(std::vector<Chunk>&)>& change)
+Bytes Edited(const Bytes& file, const std::function<void(std::vector<PngChunk>&)>& change)
 {
-    std::vector<Chunk> chunks = Split(file);
+    std::vector<PngChunk> chunks = PngChunks(file);
     change(chunks);
-    return Join(chunks);
+    return PngFromChunks(chunks);
 }
 
-Chunk& Find(std::vector<Chunk>& chunks, const std::string& type)
+PngChunk& Find(std::vector<PngChunk>& chunks, const std::string& type)
 {
-    for (Chunk& chunk : chunks)
+    for (PngChunk& chunk : chunks)
         if (chunk.type == type)
             return chunk;
     ADD_FAILURE() << "no " << type << " chunk";
     return chunks.front();
 }
 
-void SetBe32(Bytes& bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
 // A whole IDAT from raw scanlines (a filter byte, then the row's bytes).
-void SetPixelData(std::vector<Chunk>& chunks, const Bytes& raw)
+void SetPixelData(std::vector<PngChunk>& chunks, const Bytes& raw)
 {
-    std::erase_if(chunks, [](const Chunk& c) { return c.type == "IDAT"; });
-    chunks.insert(chunks.end() - 1, Chunk{"IDAT", Deflate(raw)});
+    std::erase_if(chunks, [](const PngChunk& c) { return c.type == "IDAT"; });
+    chunks.insert(chunks.end() - 1, PngChunk{"IDAT", Deflate(raw)});
 }
 
 TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
@@ -144,7 +93,7 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
     const PngRecipe base = WithVariedSamples(Png(PNG_COLOR_TYPE_RGB, 8, 4, 3));
     const Bytes good = BuildPng(base);
     auto header = [&](std::size_t at, std::uint32_t value) {
-        return Edited(good, [=](auto& c) { SetBe32(Find(c, "IHDR").data, at, value); });
+        return Edited(good, [=](auto& c) { BigEndian::Set(Find(c, "IHDR").data, at, value, 4); });
     };
     auto headerByte = [&](std::size_t at, std::uint8_t value) {
         return Edited(good, [=](auto& c) { Find(c, "IHDR").data[at] = value; });
@@ -157,9 +106,12 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
     };
     const std::size_t idatAt = 8 + 25;  // after the signature and IHDR
     const PngRecipe palette = WithVariedSamples(Png(PNG_COLOR_TYPE_PALETTE, 8, 4, 3).Palette(SamplePalette(4)));
-    const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const Chunk& k) { return k.type == "PLTE"; }); });
+    const Bytes noPalette = Edited(BuildPng(palette), [](auto& c) { std::erase_if(c, [](const PngChunk& k) { return k.type == "PLTE"; }); });
     const Bytes hugeInterlaced = Edited(BuildPng(Png(PNG_COLOR_TYPE_GRAY, 1, 1, 1).Interlaced().Samples({0})),
-                                        [&](auto& c) { SetBe32(Find(c, "IHDR").data, 0, 4097); SetBe32(Find(c, "IHDR").data, 4, 4096); });
+                                        [&](auto& c) {
+                                            BigEndian::Set(Find(c, "IHDR").data, 0, 4097, 4);
+                                            BigEndian::Set(Find(c, "IHDR").data, 4, 4096, 4);
+                                        });
 
     struct Case {
         const char* name;
@@ -191,8 +143,8 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
         {"filter type 5", Edited(good, [](auto& c) { Bytes raw(39, 0); raw[13] = 5; SetPixelData(c, raw); }), PngError::BadPixelData},
         {"a palette picture without PLTE", noPalette, PngError::BadPalette},
         {"a palette of 300 colours", Edited(BuildPng(palette), [](auto& c) { Find(c, "PLTE").data.resize(900); }), PngError::BadPalette},
-        {"an unknown critical chunk", Edited(good, [](auto& c) { c.insert(c.begin() + 1, Chunk{"ABCD", Bytes(4, 0)}); }), PngError::BadChunks},
-        {"IEND before the picture data", Edited(good, [](auto& c) { c.insert(c.begin() + 1, Chunk{"IEND", {}}); }), PngError::BadChunks},
+        {"an unknown critical chunk", Edited(good, [](auto& c) { c.insert(c.begin() + 1, PngChunk{"ABCD", Bytes(4, 0)}); }), PngError::BadChunks},
+        {"IEND before the picture data", Edited(good, [](auto& c) { c.insert(c.begin() + 1, PngChunk{"IEND", {}}); }), PngError::BadChunks},
     };
     for (const Case& c : cases) {
         RecordingSink sink;
@@ -204,12 +156,15 @@ TEST(PngReader, RefusesDamagedAndLyingFilesWithTheirReason)
 TEST(PngReader, JudgesALyingSizeBeforeAllocatingAnything)
 {
     Bytes file = BuildPng(Png(PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1).Samples({0, 0, 0, 0}));
-    file = Edited(file, [](auto& c) { SetBe32(Find(c, "IHDR").data, 0, 100000); SetBe32(Find(c, "IHDR").data, 4, 100000); });
+    file = Edited(file, [](auto& c) {
+        BigEndian::Set(Find(c, "IHDR").data, 0, 100000, 4);
+        BigEndian::Set(Find(c, "IHDR").data, 4, 100000, 4);
+    });
     RecordingSink sink;
     PngError error = PngError::None;
     EXPECT_EQ(AllocationsDuring([&] { error = Read(file, sink); }), 0u);
     EXPECT_EQ(error, PngError::TooLarge);
-    EXPECT_EQ(sink.beginCalls, 0);
+    EXPECT_EQ(sink.begins, 0);
 }
 
 TEST(PngReader, ASinkThatRefusesTheSizeGetsNoRow)
@@ -217,8 +172,8 @@ TEST(PngReader, ASinkThatRefusesTheSizeGetsNoRow)
     const Bytes file = BuildPng(WithVariedSamples(Png(PNG_COLOR_TYPE_GRAY, 8, 40, 3)));
     RecordingSink sink(32);
     EXPECT_EQ(Read(file, sink), PngError::TooLarge);
-    EXPECT_EQ(sink.beginCalls, 1);
-    EXPECT_EQ(sink.rows, 0);
+    EXPECT_EQ(sink.begins, 1);
+    EXPECT_EQ(sink.RowCount(), 0);
 }
 
 // Chunks that no picture needs are skipped unread, however they claim to
@@ -232,9 +187,9 @@ TEST(PngReader, SkipsTextProfilesAndGammaWithoutInflatingThem)
     Bytes profile{'p', 0, 0};
     profile.insert(profile.end(), zeros.begin(), zeros.end());
     const Bytes file = Edited(BuildPng(recipe), [&](auto& c) {
-        c.insert(c.begin() + 1, Chunk{"gAMA", {0, 0, 0x27, 0x10}});  // gamma 0.1
-        c.insert(c.begin() + 1, Chunk{"iCCP", profile});
-        c.insert(c.end() - 1, Chunk{"zTXt", bomb});
+        c.insert(c.begin() + 1, PngChunk{"gAMA", {0, 0, 0x27, 0x10}});  // gamma 0.1
+        c.insert(c.begin() + 1, PngChunk{"iCCP", profile});
+        c.insert(c.end() - 1, PngChunk{"zTXt", bomb});
     });
     RecordingSink sink;
     ASSERT_EQ(Read(file, sink), PngError::None);

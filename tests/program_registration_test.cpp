@@ -1,7 +1,7 @@
 // The real program registers itself at start, before its window is built.
 #include "desktop_files.h"
-
-#include "test_support.h"
+#include "files.h"
+#include "processes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 double ModificationTime(const fs::path& path)
 {
@@ -35,9 +26,8 @@ double ModificationTime(const fs::path& path)
 
 TEST(ProgramStart, RegistersTheProgramBeforeItsWindowIsBuilt)
 {
-    char pattern[] = "/tmp/monoframe-start-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    const ScratchFolder scratch;
+    const fs::path root = scratch.Path();
     const std::string environment = "XDG_DATA_HOME='" + (root / "data").string() + "' XDG_CONFIG_HOME='" +
                                     (root / "config").string() + "' ";
     const std::string program = fs::canonical(MONOFRAME_PROGRAM).string();
@@ -53,16 +43,14 @@ TEST(ProgramStart, RegistersTheProgramBeforeItsWindowIsBuilt)
     EXPECT_LT(ModificationTime(entry), firstPaint);
     EXPECT_LT(ModificationTime(root / "config/mimeapps.list"), firstPaint);
     EXPECT_EQ(CommandOutput(environment + "xdg-mime query default image/x-ota"), "monoframe.desktop");
-    fs::remove_all(root);
 }
 
 // GNU's two options print and end without a display, a window or a
 // registration; a full standard output is a failure.
 TEST(ProgramStart, HelpAndVersionPrintAndEndWithoutWindowOrRegistration)
 {
-    char pattern[] = "/tmp/monoframe-info-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    const ScratchFolder scratch;
+    const fs::path root = scratch.Path();
     const std::string program = "env -u DISPLAY XDG_DATA_HOME='" + (root / "data").string() + "' XDG_CONFIG_HOME='" +
                                 (root / "config").string() + "' timeout 20 '" + MONOFRAME_PROGRAM + "' ";
     const struct {
@@ -89,7 +77,6 @@ TEST(ProgramStart, HelpAndVersionPrintAndEndWithoutWindowOrRegistration)
               std::string::npos);
     EXPECT_FALSE(fs::exists(root / "data"));
     EXPECT_FALSE(fs::exists(root / "config"));
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -3,45 +3,22 @@
 #include "register_file_type.h"
 #include "user_file.h"
 
-#include "file_test_support.h"
-#include "test_support.h"
+#include "files.h"
+#include "processes.h"
+#include "system_call_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // Standard output of a shell command, without the final line end.
 std::string Output(const std::string& command)
@@ -70,9 +47,6 @@ class Registration : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/monoframe-registration-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
         m_places = {ThisProgram(), (m_root / "data").string(), (m_root / "config").string()};
         SetEnvironment("XDG_DATA_HOME", m_places.dataHome.c_str());
         SetEnvironment("XDG_CONFIG_HOME", m_places.configHome.c_str());
@@ -86,7 +60,6 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        fs::remove_all(m_root);
     }
 
     void SetEnvironment(const std::string& name, const char* value)
@@ -112,7 +85,8 @@ protected:
     }
     static std::string QueryDefault() { return Output("xdg-mime query default image/x-ota"); }
 
-    fs::path m_root;
+    const ScratchFolder m_scratch;
+    const fs::path m_root = m_scratch.Path();
     RegistrationPlaces m_places;
     std::map<std::string, std::optional<std::string>> m_savedEnvironment;
 };
@@ -267,12 +241,12 @@ TEST_F(Registration, FailingAnyOneSystemCallLeavesOnlyWholeFiles)
     for (const DesktopFile& file : DesktopFiles(m_places.program))
         written[Data(file.path).string()] = file.content;
     bool reachedEveryCall = false;
-    int failAt = 0;
+    std::size_t failAt = 0;
     for (; !reachedEveryCall; ++failAt) {
         SCOPED_TRACE(failAt);
         fs::remove_all(m_root);
         {
-            FailOneCall failing(failAt);
+            SystemCallFaults failing(CallFault{failAt});
             RegisterFileTypeAt(m_places);
             reachedEveryCall = !failing.Reached();
         }
@@ -292,7 +266,7 @@ TEST_F(Registration, FailingAnyOneSystemCallLeavesOnlyWholeFiles)
     EXPECT_TRUE(RegisterFileTypeAt(m_places));
     for (const auto& [path, content] : written)
         EXPECT_EQ(ReadText(path), content) << path;
-    std::printf("registration faults: each of %d system calls failed in turn\n", failAt - 1);
+    std::printf("registration faults: each of %zu system calls failed in turn\n", failAt - 1);
 }
 
 TEST_F(Registration, FindsTheUsersFoldersAndTheRunningProgram)
@@ -382,9 +356,8 @@ TEST(WithOtaDefault, EditsOnlyTheLineOfTheType)
 
 TEST(WriteFileIfChanged, ReplacesWholeFilesAndKeepsTheirMode)
 {
-    char pattern[] = "/tmp/monoframe-write-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder = pattern;
+    const ScratchFolder scratch;
+    const fs::path folder = scratch.Path();
     const fs::path file = folder / "a/b/file.txt";
 
     EXPECT_EQ(WriteFileIfChanged(file.string(), "one"), WriteOutcome::Written);
@@ -397,11 +370,7 @@ TEST(WriteFileIfChanged, ReplacesWholeFilesAndKeepsTheirMode)
 
     fs::create_directory(folder / "a/b/taken");
     EXPECT_EQ(WriteFileIfChanged((folder / "a/b/taken").string(), "x"), WriteOutcome::Failed);
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "a/b"))
-        ++entries;
-    EXPECT_EQ(entries, 2u) << "a temporary file was left behind";
-    fs::remove_all(folder);
+    EXPECT_EQ(EntriesOf(folder / "a/b").size(), 2u) << "a temporary file was left behind";
 }
 
 }  // namespace

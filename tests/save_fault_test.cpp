@@ -3,12 +3,13 @@
 // system. After every fault the old file is byte for byte as before (unless
 // the new one had already replaced it whole), no temporary file or descriptor
 // remains, and the outcome carries the system's error for the fault.
-#include "file_test_support.h"
-#include "ota.h"
 #include "bmp_writer.h"
-#include "sample_files.h"
+#include "bytes.h"
+#include "files.h"
+#include "ota.h"
+#include "pictures.h"
 #include "save_picture.h"
-#include "posix/system_calls.h"
+#include "system_call_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -23,89 +24,6 @@
 #include <vector>
 
 namespace {
-
-// One injected fault: the call at position `callIndex` of a save fails with
-// `error`, or (error 0) a write stores only half of what it was given.
-struct Fault {
-    std::size_t callIndex;
-    int error;
-};
-
-// Watches every call of the file layer, and makes the chosen one fail.
-class FaultInjector {
-public:
-    explicit FaultInjector(std::optional<Fault> fault) : m_fault(fault) {}
-
-    SystemCalls Calls()
-    {
-        const SystemCalls real = RealSystemCalls();
-        SystemCalls calls = real;
-        calls.open = Watch("open", real.open, -1);
-        calls.read = Watch("read", real.read, ssize_t{-1});
-        calls.fsync = Watch("fsync", real.fsync, -1);
-        // Linux releases the descriptor even when close reports an error.
-        calls.close = [this, real](int fd) {
-            const int result = real.close(fd);
-            if (!Strikes("close"))
-                return result;
-            errno = m_fault->error;
-            return -1;
-        };
-        calls.flock = Watch("flock", real.flock, -1);
-        calls.fstat = Watch("fstat", real.fstat, -1);
-        calls.stat = Watch("stat", real.stat, -1);
-        calls.lstat = Watch("lstat", real.lstat, -1);
-        calls.mkdir = Watch("mkdir", real.mkdir, -1);
-        calls.renameNoReplace = Watch("renameNoReplace", real.renameNoReplace, -1);
-        calls.link = Watch("link", real.link, -1);
-        calls.fchmod = Watch("fchmod", real.fchmod, -1);
-        calls.fchown = Watch("fchown", real.fchown, -1);
-        calls.readlink = Watch("readlink", real.readlink, ssize_t{-1});
-        calls.rename = Watch("rename", real.rename, -1);
-        calls.unlink = Watch("unlink", real.unlink, -1);
-        calls.getcwd = Watch("getcwd", real.getcwd, static_cast<char*>(nullptr));
-        calls.write = [this, real](int fd, const void* bytes, std::size_t count) -> ssize_t {
-            if (!Strikes("write"))
-                return real.write(fd, bytes, count);
-            if (m_fault->error == 0)
-                return real.write(fd, bytes, (count + 1) / 2);
-            errno = m_fault->error;
-            return -1;
-        };
-        return calls;
-    }
-
-    const std::vector<std::string>& Log() const { return m_log; }
-    // Whether the rename that puts the new file in place was done before the fault.
-    bool RenamedBeforeFault() const { return m_renamedBeforeFault; }
-
-
-private:
-    bool Strikes(const char* call)
-    {
-        const std::size_t index = m_log.size();
-        m_log.emplace_back(call);
-        const bool strikes = m_fault && index == m_fault->callIndex;
-        if (!m_fault || index < m_fault->callIndex)
-            m_renamedBeforeFault = m_renamedBeforeFault || m_log.back() == "rename" || m_log.back() == "renameNoReplace";
-        return strikes;
-    }
-
-    template <typename Result, typename... Args>
-    std::function<Result(Args...)> Watch(const char* call, std::function<Result(Args...)> real, Result failure)
-    {
-        return [this, call, real, failure](Args... args) -> Result {
-            if (!Strikes(call))
-                return real(args...);
-            errno = m_fault->error;
-            return failure;
-        };
-    }
-
-    std::optional<Fault> m_fault;
-    std::vector<std::string> m_log;
-    bool m_renamedBeforeFault = false;
-};
 
 // The errors each call can meet on a real system; 0 is a short write.
 const std::map<std::string, std::vector<int>> kErrorsByCall{
@@ -145,7 +63,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
     const SaveCase& c = GetParam();
     const ScratchFolder folder;
     const std::string target = folder / ("picture." + std::string(ExtensionOf(c.format)));
-    const CBitmap picture = SamplePicture(72, 14);
+    const CBitmap picture = PatternPicture(72, 14);
     const Bytes newBytes = PictureFileBytes(picture, c.format);
     const Bytes oldBytes = {'o', 'l', 'd'};
 
@@ -155,13 +73,13 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
             folder.Write(std::filesystem::path(target).filename(), oldBytes);
     };
     prepare();
-    FaultInjector watcher(std::nullopt);
+    std::vector<std::string> steps;
     {
-        const ScopedSystemCalls scoped(watcher.Calls());
+        const SystemCallFaults watcher;
         ASSERT_EQ(SavePicture(picture, target, c.format, Mode(c)), std::nullopt);
+        steps = watcher.Log();
     }
-    const std::vector<std::string> steps = watcher.Log();
-    ASSERT_EQ(ReadAll(target), newBytes);
+    ASSERT_EQ(ReadBytes(target), newBytes);
 
     int tried = 0;
     for (std::size_t step = 0; step < steps.size(); ++step)
@@ -171,25 +89,26 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
             SCOPED_TRACE("call " + std::to_string(step) + " (" + steps[step] + ") fails with " +
                          (error ? std::strerror(error) : "a short write"));
             prepare();
-            FaultInjector injector(Fault{step, error});
             const std::size_t descriptors = OpenDescriptorCount();
             std::optional<Failure> failure;
+            bool renamedBeforeFault = false;
             {
-                const ScopedSystemCalls scoped(injector.Calls());
+                const SystemCallFaults injector(CallFault{step, error});
                 failure = SavePicture(picture, target, c.format, Mode(c));
+                renamedBeforeFault = injector.RenamedBeforeFault();
             }
             EXPECT_EQ(OpenDescriptorCount(), descriptors) << "every descriptor is closed";
-            EXPECT_EQ(folder.Entries().size(), c.replacesAFile || !failure || injector.RenamedBeforeFault() ? 1u : 0u)
+            EXPECT_EQ(folder.Entries().size(), c.replacesAFile || !failure || renamedBeforeFault ? 1u : 0u)
                 << "only the target may be in the folder";
-            if (!failure || injector.RenamedBeforeFault()) {
-                EXPECT_EQ(ReadAll(target), newBytes) << "the new file is complete";
+            if (!failure || renamedBeforeFault) {
+                EXPECT_EQ(ReadBytes(target), newBytes) << "the new file is complete";
             } else if (c.replacesAFile) {
-                EXPECT_EQ(ReadAll(target), oldBytes) << "the old file is kept";
+                EXPECT_EQ(ReadBytes(target), oldBytes) << "the old file is kept";
             }
             if (failure) {
                 EXPECT_TRUE(failure->stage == Failure::Stage::Creating || failure->stage == Failure::Stage::Writing);
                 if (failure->stage == Failure::Stage::Creating) {
-                    EXPECT_EQ(ReadAll(target), c.replacesAFile ? oldBytes : Bytes()) << "creating touched nothing";
+                    EXPECT_EQ(ReadBytes(target), c.replacesAFile ? oldBytes : Bytes()) << "creating touched nothing";
                 }
                 ASSERT_TRUE(failure->systemError);
                 EXPECT_EQ(failure->systemError->number, error) << "the system's own error is told";
@@ -240,8 +159,8 @@ protected:
 TEST_F(FullFileSystem, ASaveThatDoesNotFitKeepsTheOldFile)
 {
     const std::string target = m_folder / "picture.ota";
-    const Bytes oldBytes = EncodeOta(SamplePicture(13, 7));
-    const CBitmap large = SamplePicture(255, 255);
+    const Bytes oldBytes = EncodeOta(PatternPicture(13, 7));
+    const CBitmap large = PatternPicture(255, 255);
     int tried = 0, refused = 0;
     // Fill the rest of the file system to many levels, so the save runs out
     // of room at different points; each save either fits or keeps the old file.
@@ -255,10 +174,10 @@ TEST_F(FullFileSystem, ASaveThatDoesNotFitKeepsTheOldFile)
             const std::optional<Failure> failure = SavePicture(large, target, format, ReplaceMode::ReplaceExisting);
             if (failure) {
                 EXPECT_EQ(*failure, (Failure{Failure::Stage::Writing, {}, FileError{FileOperation::Writing, target, ENOSPC}}));
-                EXPECT_EQ(ReadAll(target), oldBytes);
+                EXPECT_EQ(ReadBytes(target), oldBytes);
                 ++refused;
             } else {
-                EXPECT_EQ(ReadAll(target), newBytes);
+                EXPECT_EQ(ReadBytes(target), newBytes);
                 m_folder.Write("picture.ota", oldBytes);
             }
             EXPECT_EQ(m_folder.Entries(), (std::set<std::string>{"filler", "picture.ota"}));

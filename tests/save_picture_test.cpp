@@ -1,9 +1,12 @@
-#include "file_test_support.h"
+#include "bytes.h"
+#include "files.h"
 #include "ota.h"
 #include "path.h"
+#include "pictures.h"
 #include "posix/native_file.h"
-#include "save_picture.h"
 #include "posix/system_calls.h"
+#include "save_picture.h"
+#include "system_call_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +52,7 @@ TEST(SaveFile, WritesBothFormatsByteForByte)
         for (const PictureFormat format : {kOta, kBmp}) {
             const std::string path = folder / ("new." + std::string(ExtensionOf(format)));
             EXPECT_EQ(SavePicture(picture, path, format, kReplace), std::nullopt);
-            EXPECT_EQ(ReadAll(path), PictureFileBytes(picture, format));
+            EXPECT_EQ(ReadBytes(path), PictureFileBytes(picture, format));
         }
     }
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"new.ota", "new.bmp"}));
@@ -78,7 +81,7 @@ TEST(SaveFile, ReplacesAFileKeepingItsModeAndOwner)
 
         ASSERT_EQ(SavePicture(kPicture, path, kOta, kReplace), std::nullopt);
 
-        EXPECT_EQ(ReadAll(path), PictureFileBytes(kPicture, kOta));
+        EXPECT_EQ(ReadBytes(path), PictureFileBytes(kPicture, kOta));
         const struct stat status = StatusOf(path);
         EXPECT_EQ(status.st_mode & 07777, mode);
         EXPECT_EQ(status.st_uid, 1234u);
@@ -102,8 +105,8 @@ TEST(SaveFile, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ota"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "link-to-link.ota"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "dangling.ota"));
-    EXPECT_EQ(ReadAll(real), PictureFileBytes(kPicture, kOta));
-    EXPECT_EQ(ReadAll(folder / "real/later.ota"), PictureFileBytes(kPicture, kBmp));
+    EXPECT_EQ(ReadBytes(real), PictureFileBytes(kPicture, kOta));
+    EXPECT_EQ(ReadBytes(folder / "real/later.ota"), PictureFileBytes(kPicture, kBmp));
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"real", "link.ota", "link-to-link.ota", "dangling.ota"}));
 }
 
@@ -113,7 +116,7 @@ TEST(SaveFile, WritesIntoAPipeInPlace)
     const std::string fifo = folder / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     Bytes received;
-    std::thread reader([&] { received = ReadAll(fifo); });
+    std::thread reader([&] { received = ReadBytes(fifo); });
 
     const auto failure = SavePicture(kPicture, fifo, kBmp, kReplace);
     reader.join();
@@ -141,7 +144,7 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
         const DeepFile longest(folder / "deep", PATH_MAX - 1, kOldFile);
         ASSERT_EQ(SavePicture(kPicture, longest.Path(), kOta, kReplace), std::nullopt);
         ScopedCurrentFolder inFolder(longest.Folder());
-        EXPECT_EQ(ReadAll(longest.Name()), PictureFileBytes(kPicture, kOta));
+        EXPECT_EQ(ReadBytes(longest.Name()), PictureFileBytes(kPicture, kOta));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
     }
     std::filesystem::remove_all(folder / "deep");
@@ -178,7 +181,7 @@ TEST(SaveFile, RefusesWhatCannotBeCreatedAndKeepsTheOldFile)
         close(holder);
     }
 
-    EXPECT_EQ(ReadAll(old), kOldFile);
+    EXPECT_EQ(ReadBytes(old), kOldFile);
     EXPECT_TRUE(std::filesystem::is_empty(folder / "folder.ota"));
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"old.ota", "folder.ota"}));
 }
@@ -270,7 +273,7 @@ TEST_P(SaveFaults, LeaveTheOldFileByteForByteAndNoNewFile)
     ASSERT_TRUE(failure->systemError);
     EXPECT_EQ(failure->systemError->operation, fault.operation);
     EXPECT_EQ(failure->systemError->number, fault.error);
-    EXPECT_EQ(ReadAll(old), kOldFile);
+    EXPECT_EQ(ReadBytes(old), kOldFile);
     EXPECT_EQ(StatusOf(old).st_mode & 07777, 0640u);
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.bmp"});
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
@@ -286,7 +289,7 @@ TEST(SaveFile, FailingAnyOneSystemCallLeavesAWholeFileAndNothingElse)
     const Bytes newFile = PictureFileBytes(picture, kBmp);
     for (const bool replacing : {true, false}) {
         bool reachedEveryCall = false;
-        for (int failAt = 0; !reachedEveryCall; ++failAt) {
+        for (std::size_t failAt = 0; !reachedEveryCall; ++failAt) {
             const std::string path = folder / "picture.bmp";
             std::filesystem::remove(path);
             if (replacing)
@@ -294,16 +297,16 @@ TEST(SaveFile, FailingAnyOneSystemCallLeavesAWholeFileAndNothingElse)
             const std::size_t descriptorsBefore = OpenDescriptorCount();
             std::optional<Failure> failure;
             {
-                FailOneCall failing(failAt);
+                SystemCallFaults failing(CallFault{failAt});
                 failure = SavePicture(picture, path, kBmp, kReplace);
                 reachedEveryCall = !failing.Reached();
             }
             SCOPED_TRACE(testing::Message() << failAt << (replacing ? " replacing" : " new"));
             EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
             if (!failure) {
-                EXPECT_EQ(ReadAll(path), newFile);
+                EXPECT_EQ(ReadBytes(path), newFile);
             } else if (std::filesystem::exists(path)) {
-                const Bytes now = ReadAll(path);
+                const Bytes now = ReadBytes(path);
                 EXPECT_TRUE(now == newFile || (replacing && now == kOldFile));
             }
             const std::set<std::string> expected = failure && !std::filesystem::exists(path)
@@ -323,7 +326,7 @@ TEST(SaveFile, WithoutReplacingKeepsAFileThatExistsOrAppearsBeforeTheRename)
 
     folder.Write("new.ota", kOldFile);
     EXPECT_EQ(SavePicture(kPicture, target, kOta, kKeep), exists);
-    EXPECT_EQ(ReadAll(target), kOldFile);
+    EXPECT_EQ(ReadBytes(target), kOldFile);
     std::filesystem::remove(target);
 
     // The file appears between the check and the rename, on a file system
@@ -346,7 +349,7 @@ TEST(SaveFile, WithoutReplacingKeepsAFileThatExistsOrAppearsBeforeTheRename)
             failure = SavePicture(kPicture, target, kOta, kKeep);
         }
         EXPECT_EQ(failure, exists);
-        EXPECT_EQ(ReadAll(target), intruder);
+        EXPECT_EQ(ReadBytes(target), intruder);
         EXPECT_EQ(folder.Entries(), std::set<std::string>{"new.ota"});
         EXPECT_EQ(OpenDescriptorCount(), descriptors);
     }
@@ -362,7 +365,7 @@ TEST(SaveFile, WithoutReplacingKeepsAFileThatExistsOrAppearsBeforeTheRename)
         ScopedSystemCalls withoutNoReplace(calls);
         EXPECT_EQ(SavePicture(kPicture, target, kOta, kKeep), std::nullopt);
     }
-    EXPECT_EQ(ReadAll(target), PictureFileBytes(kPicture, kOta));
+    EXPECT_EQ(ReadBytes(target), PictureFileBytes(kPicture, kOta));
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"new.ota"});
 }
 
@@ -378,7 +381,7 @@ TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
         failure = SavePicture(kPicture, old, kOta, kReplace);
     }
     EXPECT_EQ(failure, Failed(Failure::Stage::Writing, FileOperation::Writing, EIO, folder.Path()));
-    EXPECT_EQ(ReadAll(old), PictureFileBytes(kPicture, kOta));
+    EXPECT_EQ(ReadBytes(old), PictureFileBytes(kPicture, kOta));
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
 }
 
@@ -412,18 +415,13 @@ TEST(SaveFile, OnAFullDiskReportsItAndKeepsTheOldFile)
     if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
     const std::string old = disk + "/old.bmp";
-    {
-        std::ofstream(old, std::ios::binary).write("old", 3);
-    }
+    WriteText(old, "old");
 
     const auto failure = SavePicture(PatternPicture(255, 255), old, kBmp, kReplace);
 
     EXPECT_EQ(failure, Failed(Failure::Stage::Writing, FileOperation::Writing, ENOSPC, old));
-    EXPECT_EQ(ReadAll(old), (Bytes{'o', 'l', 'd'}));
-    std::set<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(disk))
-        entries.insert(entry.path().filename().string());
-    EXPECT_EQ(entries, std::set<std::string>{"old.bmp"});
+    EXPECT_EQ(ReadBytes(old), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(EntriesOf(disk), std::set<std::string>{"old.bmp"});
     EXPECT_EQ(umount(disk.c_str()), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "luma_rows.h"
+#include "light_rows.h"
 #include "scale.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +61,11 @@ TEST(ScaleStage, AveragesWhatEachOutputPixelCoversAndRepeatsWhenEnlarging)
          {{15938, 63750, 15938}, {63750, W, 63750}, {15938, 63750, 15938}}},
     };
     for (const ScaleCase& c : cases) {
-        RowsSink sink;
+        RecordingSink sink;
         ScaleStage scale(sink, c.size);
         Feed(c.source, scale);
         EXPECT_EQ(sink.size, c.size) << c.what;
-        EXPECT_EQ(sink.rows, c.expected) << c.what;
+        EXPECT_EQ(sink.Rows(), c.expected) << c.what;
     }
 }
 
@@ -73,10 +73,10 @@ TEST(ScaleStage, KeepsAUniformGreyExactlyWhateverTheFactors)
 {
     for (const PictureSize from : {PictureSize{7, 5}, PictureSize{255, 255}, PictureSize{4000, 3}}) {
         for (const PictureSize to : {PictureSize{3, 2}, PictureSize{84, 48}, PictureSize{1, 1}}) {
-            RowsSink sink;
+            RecordingSink sink;
             ScaleStage scale(sink, to);
             Feed(Uniform(from, 100001), scale);
-            EXPECT_EQ(sink.rows, Uniform(to, 100001))
+            EXPECT_EQ(sink.Rows(), Uniform(to, 100001))
                 << from.width << "x" << from.height << " to " << to.width << "x" << to.height;
         }
     }
@@ -85,47 +85,49 @@ TEST(ScaleStage, KeepsAUniformGreyExactlyWhateverTheFactors)
 TEST(ScaleStage, LinearLightAveragesTheLightNotTheValues)
 {
     const LumaRows checkerboard = {{0, W}, {W, 0}};
-    RowsSink inFileValues;
+    RecordingSink inFileValues;
     ScaleStage byValue(inFileValues, {1, 1}, Averaging::FileValues);
     Feed(checkerboard, byValue);
-    EXPECT_EQ(inFileValues.rows, LumaRows{{127500}});
+    EXPECT_EQ(inFileValues.Rows(), LumaRows{{127500}});
 
     // Half the light of white is sRGB 0.7354, grey 187.5.
-    RowsSink inLinearLight;
+    RecordingSink inLinearLight;
     ScaleStage byLight(inLinearLight, {1, 1}, Averaging::LinearLight);
     Feed(checkerboard, byLight);
-    ASSERT_EQ(inLinearLight.rows.size(), 1u);
-    EXPECT_NEAR(inLinearLight.rows[0][0], 187516.0, 60.0);
+    ASSERT_EQ(inLinearLight.light.size(), 1u);
+    EXPECT_NEAR(inLinearLight.light[0], 187516.0, 60.0);
 
     // Enlarging averages nothing, so the values stay exact in either mode.
-    RowsSink enlarged;
+    RecordingSink enlarged;
     ScaleStage byLightUp(enlarged, {2, 1}, Averaging::LinearLight);
     Feed({{123457}}, byLightUp);
-    EXPECT_EQ(enlarged.rows, (LumaRows{{123457, 123457}}));
+    EXPECT_EQ(enlarged.Rows(), (LumaRows{{123457, 123457}}));
 }
 
 TEST(ScaleStage, RefusesSidesOverTheLimitAndWhatTheNextStageRefuses)
 {
-    RowsSink sink;
-    EXPECT_FALSE(ScaleStage(sink, {84, 48}).Begin(kMaxSourceSide + 1, 10));
-    EXPECT_FALSE(ScaleStage(sink, {kMaxSourceSide + 1, 1}).Begin(10, 10));
-    EXPECT_FALSE(ScaleStage(sink, {0, 1}).Begin(10, 10));
-    EXPECT_TRUE(ScaleStage(sink, {84, 48}).Begin(kMaxSourceSide, kMaxSourceSide));
-    EXPECT_FALSE(ScaleStage(sink, FitWithin{{84, 48}}).Begin(kMaxSourceSide + 1, 1));
-    EXPECT_FALSE(ScaleStage(sink, FitWithin{{0, 48}}).Begin(10, 10));
-    EXPECT_TRUE(ScaleStage(sink, FitWithin{{84, 48}}).Begin(kMaxSourceSide, 1));
+    // A sink takes one picture: each stage that reaches it has its own.
+    RecordingSink sized;
+    EXPECT_FALSE(ScaleStage(sized, {84, 48}).Begin(kMaxSourceSide + 1, 10));
+    EXPECT_FALSE(ScaleStage(sized, {kMaxSourceSide + 1, 1}).Begin(10, 10));
+    EXPECT_FALSE(ScaleStage(sized, {0, 1}).Begin(10, 10));
+    EXPECT_TRUE(ScaleStage(sized, {84, 48}).Begin(kMaxSourceSide, kMaxSourceSide));
+    RecordingSink fitted;
+    EXPECT_FALSE(ScaleStage(fitted, FitWithin{{84, 48}}).Begin(kMaxSourceSide + 1, 1));
+    EXPECT_FALSE(ScaleStage(fitted, FitWithin{{0, 48}}).Begin(10, 10));
+    EXPECT_TRUE(ScaleStage(fitted, FitWithin{{84, 48}}).Begin(kMaxSourceSide, 1));
 
-    sink.refuse = true;
-    EXPECT_FALSE(ScaleStage(sink, {84, 48}).Begin(100, 100));
+    RecordingSink refusing(0);
+    EXPECT_FALSE(ScaleStage(refusing, {84, 48}).Begin(100, 100));
 }
 
 TEST(CentreStage, PutsThePictureInTheMiddleOfWhiteWithTheSpareMarginRightAndBelow)
 {
-    RowsSink sink;
+    RecordingSink sink;
     CentreStage centre(sink, {5, 4});
     Feed({{1, 2}}, centre);
     EXPECT_EQ(sink.size, (PictureSize{5, 4}));
-    EXPECT_EQ(sink.rows, (LumaRows{{W, W, W, W, W}, {W, 1, 2, W, W}, {W, W, W, W, W}, {W, W, W, W, W}}));
+    EXPECT_EQ(sink.Rows(), (LumaRows{{W, W, W, W, W}, {W, 1, 2, W, W}, {W, W, W, W, W}, {W, W, W, W, W}}));
 
     EXPECT_FALSE(CentreStage(sink, {5, 4}).Begin(6, 1));
     EXPECT_FALSE(CentreStage(sink, {5, 4}).Begin(1, 5));
@@ -134,14 +136,14 @@ TEST(CentreStage, PutsThePictureInTheMiddleOfWhiteWithTheSpareMarginRightAndBelo
 TEST(ScaleStage, FitsWithinABoxAndCentresOnWhite)
 {
     // 2 x 1 fits 8 x 8 as 8 x 4, rows 2 to 5.
-    RowsSink sink;
+    RecordingSink sink;
     CentreStage centre(sink, {8, 8});
     ScaleStage fit(centre, FitWithin{{8, 8}});
     Feed({{0, W}}, fit);
     const std::vector<Luma> white(8, W);
     const std::vector<Luma> half{0, 0, 0, 0, W, W, W, W};
     EXPECT_EQ(sink.size, (PictureSize{8, 8}));
-    EXPECT_EQ(sink.rows, (LumaRows{white, white, half, half, half, half, white, white}));
+    EXPECT_EQ(sink.Rows(), (LumaRows{white, white, half, half, half, half, white, white}));
 }
 
 TEST(ScaleStage, ReducesAPhotoSizedSourceRowByRow)
@@ -153,15 +155,16 @@ TEST(ScaleStage, ReducesAPhotoSizedSourceRowByRow)
     std::vector<Luma> ramp(width);
     for (int x = 0; x < width; ++x)
         ramp[static_cast<std::size_t>(x)] = static_cast<Luma>(x * static_cast<std::int64_t>(W) / (width - 1));
-    RowsSink sink;
+    RecordingSink sink;
     CentreStage centre(sink, {84, 48});
     ScaleStage fit(centre, FitWithin{{84, 48}});
     ASSERT_TRUE(fit.Begin(width, height));
     for (int y = 0; y < height; ++y)
         fit.Row(ramp);
-    ASSERT_EQ(sink.rows.size(), 48u);
-    for (const std::vector<Luma>& row : sink.rows) {
-        EXPECT_EQ(row, sink.rows[0]);
+    const LumaRows rows = sink.Rows();
+    ASSERT_EQ(rows.size(), 48u);
+    for (const std::vector<Luma>& row : rows) {
+        EXPECT_EQ(row, rows[0]);
         EXPECT_TRUE(std::all_of(row.begin(), row.begin() + 10, [](Luma v) { return v == W; }));
         EXPECT_TRUE(std::all_of(row.begin() + 74, row.end(), [](Luma v) { return v == W; }));
         EXPECT_TRUE(std::is_sorted(row.begin() + 10, row.begin() + 74));

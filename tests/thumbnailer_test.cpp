@@ -1,8 +1,10 @@
 // monoframe-thumbnailer as file managers run it: the real binary, its PNG read
 // back by ImageMagick.
+#include "bytes.h"
+#include "files.h"
 #include "ota.h"
-#include "program_test_support.h"
-#include "test_support.h"
+#include "pictures.h"
+#include "processes.h"
 
 #include <gtest/gtest.h>
 
@@ -42,44 +44,31 @@ Png ReadPng(const fs::path& path)
     Png png;
     std::istringstream size(CommandOutput("/usr/bin/identify -format '%w %h' 'PNG:" + path.string() + "'"));
     size >> png.width >> png.height;
-    const std::string file = ReadText(path);
+    const Bytes file = ReadBytes(path);
     if (file.size() > 25) {
-        png.depth = static_cast<unsigned char>(file[24]);
-        png.colourType = static_cast<unsigned char>(file[25]);
+        png.depth = file[24];
+        png.colourType = file[25];
     }
-    if (FILE* pipe = popen(("/usr/bin/convert 'PNG:" + path.string() + "' -depth 8 gray:-").c_str(), "r")) {
-        char buffer[65536];
-        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            png.grey.insert(png.grey.end(), buffer, buffer + got);
-        pclose(pipe);
-    }
+    png.grey = BytesOf(RunShell("/usr/bin/convert 'PNG:" + path.string() + "' -depth 8 gray:-").out);
     return png;
 }
 
 class Thumbnailer : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "monoframe-thumbnailer-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        fs::create_directory(Out());
-    }
-
-    void TearDown() override { fs::remove_all(m_root); }
+    void SetUp() override { fs::create_directory(Out()); }
 
     // The folder that thumbnails are written to, and nothing else.
     fs::path Out() const { return m_root / "out"; }
 
     fs::path Picture(const std::string& name, const Bytes& bytes)
     {
-        WriteBytes(m_root / name, bytes);
-        return m_root / name;
+        return m_root.Write(name, bytes);
     }
 
     Outcome Run(const std::vector<std::string>& arguments)
     {
-        return RunProgram(MONOFRAME_THUMBNAILER, arguments, m_root, "/dev/null", m_root / "stdout", m_root / "stderr");
+        return RunProgram(MONOFRAME_THUMBNAILER, arguments,
+                          {m_root.Path(), "/dev/null", m_root / "stdout", m_root / "stderr", {}});
     }
 
     // A thumbnail made at `size` of `input`, read back.
@@ -94,11 +83,11 @@ protected:
     // Nothing at all in the output folder: no thumbnail, no temporary file.
     void ExpectNothingWritten()
     {
-        for (const auto& entry : fs::directory_iterator(Out()))
-            ADD_FAILURE() << "left behind: " << entry.path();
+        for (const std::string& name : EntriesOf(Out()))
+            ADD_FAILURE() << "left behind: " << name;
     }
 
-    fs::path m_root;
+    const ScratchFolder m_root;
 };
 
 TEST_F(Thumbnailer, EnlargesByTheLargestWholeFactorInOneBit)
@@ -109,7 +98,7 @@ TEST_F(Thumbnailer, EnlargesByTheLargestWholeFactorInOneBit)
     for (const Case c : {Case{72, 14, 256, 3}, Case{255, 255, 256, 1}, Case{1, 1, 128, 128}, Case{8, 3, 20, 2},
                          Case{96, 65, 128, 1}, Case{8, 8, 4096, 512}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.size));
-        const CBitmap picture = RandomPicture(c.width, c.height);
+        const CBitmap picture = PatternPicture(c.width, c.height);
         const Png png = Thumbnail(Picture("picture.ota", EncodeOta(picture)).string(), c.size);
         ASSERT_EQ(png.width, c.width * c.factor);
         ASSERT_EQ(png.height, c.height * c.factor);
@@ -135,7 +124,7 @@ int LevelOfLight(double light)
 TEST_F(Thumbnailer, ReducesALargerPictureByAveragingItsLight)
 {
     // Halved exactly: each thumbnail pixel is the light of a 2 x 2 block.
-    const CBitmap picture = RandomPicture(250, 240);
+    const CBitmap picture = PatternPicture(250, 240);
     const Png png = Thumbnail(Picture("picture.ota", EncodeOta(picture)).string(), 125);
     ASSERT_EQ(png.width, 125);
     ASSERT_EQ(png.height, 120);
@@ -160,11 +149,7 @@ TEST_F(Thumbnailer, ReducesALargerPictureByAveragingItsLight)
         bool black;
     };
     for (const Case c : {Case{255, 100, 128, 128, 50, true}, Case{3, 200, 128, 2, 128, false}}) {
-        CBitmap plain;
-        ASSERT_TRUE(plain.CreateBitmap(c.width, c.height));
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                plain.SetPixel(x, y, c.black);
+        const CBitmap plain = PlainPicture(c.width, c.height, c.black);
         const Png reduced = Thumbnail(Picture("plain.ota", EncodeOta(plain)).string(), c.size);
         EXPECT_EQ(reduced.width, c.thumbnailWidth);
         EXPECT_EQ(reduced.height, c.thumbnailHeight);
@@ -174,9 +159,9 @@ TEST_F(Thumbnailer, ReducesALargerPictureByAveragingItsLight)
 
 TEST_F(Thumbnailer, TakesAPathOrAFileUri)
 {
-    const CBitmap picture = RandomPicture(30, 10);
+    const CBitmap picture = PatternPicture(30, 10);
     const fs::path path = Picture("a b%#.ota", EncodeOta(picture));
-    const std::string folder = m_root.string();
+    const std::string folder = m_root.Path();
     const Png expected = Thumbnail(path.string(), 64);
     ASSERT_EQ(expected.width, 60);
     for (const std::string& input : {std::string("a b%#.ota"), "file://" + folder + "/a%20b%25%23.ota",
@@ -200,7 +185,7 @@ TEST_F(Thumbnailer, TakesAPathOrAFileUri)
 
 TEST_F(Thumbnailer, ReadsOnlyAsMuchOfAHugeFileAsThePictureNeeds)
 {
-    const CBitmap picture = RandomPicture(40, 20);
+    const CBitmap picture = PatternPicture(40, 20);
     const fs::path huge = Picture("huge.ota", EncodeOta(picture));
     fs::resize_file(huge, std::uintmax_t{1} << 34);  // sparse: no room taken on the disk
     const Png png = Thumbnail(huge.string(), 40);
@@ -213,7 +198,7 @@ TEST_F(Thumbnailer, ReadsOnlyAsMuchOfAHugeFileAsThePictureNeeds)
 TEST_F(Thumbnailer, ReplacesAnOutputFileThatIsThere)
 {
     WriteBytes(Out() / "thumbnail.png", Bytes{'o', 'l', 'd'});
-    const Png png = Thumbnail(Picture("picture.ota", EncodeOta(RandomPicture(8, 8))).string(), 16);
+    const Png png = Thumbnail(Picture("picture.ota", EncodeOta(PatternPicture(8, 8))).string(), 16);
     EXPECT_EQ(png.width, 16);
 }
 
@@ -226,7 +211,7 @@ TEST_F(Thumbnailer, FillsAnEmptyOutputFileInPlace)
     const int kept = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(kept, 0);
     const Outcome outcome =
-        Run({"-s", "64", Picture("picture.ota", EncodeOta(RandomPicture(30, 10))).string(), output.string()});
+        Run({"-s", "64", Picture("picture.ota", EncodeOta(PatternPicture(30, 10))).string(), output.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     Bytes seen(1 << 16);
     const ssize_t got = ::read(kept, seen.data(), seen.size());
@@ -252,7 +237,7 @@ TEST_F(Thumbnailer, OnAFullDiskLeavesNothingWritten)
         }
     }
     fs::resize_file(disk / "filler", fs::file_size(disk / "filler") - 6000);
-    const std::string picture = Picture("picture.ota", EncodeOta(RandomPicture(255, 255))).string();
+    const std::string picture = Picture("picture.ota", EncodeOta(PatternPicture(255, 255))).string();
     for (const fs::path& output : {disk / "new.png", disk / "placeholder.png"}) {
         SCOPED_TRACE(output);
         const Outcome outcome = Run({"-s", "256", picture, output.string()});
@@ -274,7 +259,7 @@ TEST_F(Thumbnailer, GivesNoThumbnailOfWhatIsNoPicture)
     fs::create_directory(m_root / "folder.ota");
     const fs::path zeros = Picture("zeros.ota", {});
     fs::resize_file(zeros, std::uintmax_t{1} << 34);
-    const fs::path locked = Picture("locked.ota", EncodeOta(RandomPicture(8, 8)));
+    const fs::path locked = Picture("locked.ota", EncodeOta(PatternPicture(8, 8)));
     const int holder = ::open(locked.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);  // as a save holds it
     const std::vector<std::pair<std::string, std::string>> inputs = {
@@ -303,10 +288,10 @@ TEST_F(Thumbnailer, GivesNoThumbnailOfWhatIsNoPicture)
 
 TEST_F(Thumbnailer, WritesNothingWhereTheOutputCannotGo)
 {
-    const std::string picture = Picture("picture.ota", EncodeOta(RandomPicture(8, 8))).string();
+    const std::string picture = Picture("picture.ota", EncodeOta(PatternPicture(8, 8))).string();
     WriteBytes(m_root / "file", Bytes{1});
     fs::create_directory(Out() / "folder.png");
-    for (const fs::path& output : {Out() / "missing" / "thumbnail.png", m_root / "file" / "thumbnail.png",
+    for (const fs::path& output : {Out() / "missing" / "thumbnail.png", fs::path(m_root / "file") / "thumbnail.png",
                                    Out() / "folder.png"}) {
         SCOPED_TRACE(output);
         const Outcome outcome = Run({"-s", "128", picture, output.string()});
@@ -320,7 +305,7 @@ TEST_F(Thumbnailer, WritesNothingWhereTheOutputCannotGo)
 TEST_F(Thumbnailer, OptionsAndExitStatuses)
 {
     const std::string kTryHelp = "Try 'monoframe-thumbnailer --help' for more information.\n";
-    const std::string picture = Picture("picture.ota", EncodeOta(RandomPicture(8, 8))).string();
+    const std::string picture = Picture("picture.ota", EncodeOta(PatternPicture(8, 8))).string();
     const std::string output = (Out() / "thumbnail.png").string();
     const auto run = [&](const std::vector<std::string>& arguments) { return Run(arguments); };
     ExpectAnswers(run, {
@@ -339,8 +324,8 @@ TEST_F(Thumbnailer, OptionsAndExitStatuses)
     ExpectAnswers(run, badSizes);
     // Help or version that cannot be written is a failure, and told.
     for (const std::string option : {"--help", "--version"}) {
-        const Outcome full =
-            RunProgram(MONOFRAME_THUMBNAILER, {option}, m_root, "/dev/null", "/dev/full", m_root / "stderr", false);
+        const Outcome full = RunProgram(MONOFRAME_THUMBNAILER, {option},
+                                        {m_root.Path(), "/dev/null", "/dev/full", m_root / "stderr", {}}, false);
         EXPECT_EQ(full.status, 1) << option;
         EXPECT_EQ(full.err, "monoframe-thumbnailer: standard output: write error: No space left on device\n") << option;
     }

@@ -1,5 +1,5 @@
-#include "luma_rows.h"
-#include "test_support.h"
+#include "light_rows.h"
+#include "pictures.h"
 #include "tone_road.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
+#include "bmp_files.h"
 #include "bmp_reader.h"
-#include "luma_rows.h"
-#include "test_support.h"
+#include "bytes.h"
+#include "light_rows.h"
+#include "pictures.h"
 #include "tone.h"
 #include "tone_road.h"
 
@@ -15,38 +17,17 @@ namespace {
 
 constexpr Luma W = kWhiteLuma;
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-};
-
 // A 24-bit BMP file of one row per entry of `rows`, top row first.
-std::vector<std::uint8_t> Bmp24(const std::vector<std::vector<Rgb>>& rows)
+Bytes Bmp24(const std::vector<std::vector<Rgb>>& rows)
 {
     const std::size_t width = rows[0].size();
-    const std::size_t stride = (3 * width + 3) / 4 * 4;
-    std::vector<std::uint8_t> file(54 + stride * rows.size());
-    auto put = [&](std::size_t at, std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, static_cast<std::uint32_t>(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(width), 4);
-    put(22, static_cast<std::uint32_t>(rows.size()), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        std::size_t at = 54 + stride * (rows.size() - 1 - y);
-        for (const Rgb& pixel : rows[y]) {
-            file[at++] = pixel.blue;
-            file[at++] = pixel.green;
-            file[at++] = pixel.red;
-        }
+    Bmp file{.width = static_cast<std::int64_t>(width), .height = static_cast<std::int64_t>(rows.size())};
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        for (const Rgb& pixel : *row)
+            file.pixels.insert(file.pixels.end(), {pixel.blue, pixel.green, pixel.red});
+        file.pixels.resize(file.pixels.size() + (4 - 3 * width % 4) % 4, 0);
     }
-    return file;
+    return file.Build();
 }
 
 TEST(ToneRoad, WithNothingAskedGivesTheBmpReadersBitsForEveryGreyAndColoursNearTheEdge)

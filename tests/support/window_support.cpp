@@ -1,14 +1,38 @@
-#include "gui_support.h"
+#include "window_support.h"
 
 #include "bmp_writer.h"
 #include "ota.h"
+#include "processes.h"
 
 #include <wx/app.h>
+#include <wx/mstream.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <climits>
-#include <fstream>
-#include <iterator>
+
+bool WaitFor(const std::function<bool()>& done, long timeoutMs)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > timeoutMs)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
+wxImage Screenshot()
+{
+    const ShellRun grab = RunShell("import -window root png:- 2>/dev/null");
+    wxImage shot;
+    if (grab.status == 0) {
+        wxMemoryInputStream png(grab.out.data(), grab.out.size());
+        shot.LoadFile(png, wxBITMAP_TYPE_PNG);
+    }
+    return shot;
+}
 
 int StrictModalHook::Enter(wxDialog* dialog)
 {
@@ -31,11 +55,13 @@ int UnexpectedDialogHook::Enter(wxDialog* dialog)
     return wxID_CANCEL;
 }
 
-int ExpectBox::OnInvoked(wxMessageDialog* box) const
+ExpectDialog<wxMessageDialog, ShownBox> ExpectBox(ShownBox& shown, int answer)
 {
-    *m_shown = {box->GetMessage().utf8_string(), box->GetCaption().utf8_string(), box->GetMessageDialogStyle(),
-                box->GetParent()};
-    return m_answer;
+    const auto record = [](wxMessageDialog& box, ShownBox& seen) {
+        seen = {box.GetMessage().utf8_string(), box.GetCaption().utf8_string(), box.GetMessageDialogStyle(),
+                box.GetParent()};
+    };
+    return {shown, record, answer};
 }
 
 long IconOf(long style)
@@ -66,29 +92,9 @@ std::optional<wxString> FakeChooser::Answer(Question question)
     return answer;
 }
 
-void PrintTo(const CBitmap& picture, std::ostream* out)
-{
-    *out << "picture " << picture.Width() << "x" << picture.Height();
-}
-
-CBitmap PatternPicture(int width, int height)
-{
-    CBitmap picture;
-    picture.CreateBitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y, x == 0 || y == 0 || x == width - 1 || y == height - 1 || x % height == y);
-    return picture;
-}
-
 void MainWindowTest::SetUp()
 {
     m_unexpectedDialogs.Register();
-    m_folder = std::filesystem::temp_directory_path() /
-               ("monoframe-gui-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
     auto chooser = std::make_unique<FakeChooser>();
     m_chooser = chooser.get();
     m_dlg = std::make_unique<CMainDlg>(std::move(chooser));
@@ -98,7 +104,6 @@ void MainWindowTest::TearDown()
 {
     m_dlg.reset();
     wxTheApp->Yield(true);
-    std::filesystem::remove_all(m_folder);
     m_unexpectedDialogs.Unregister();
 }
 
@@ -126,6 +131,23 @@ void MainWindowTest::ClickTool(int id)
     wxTheApp->ProcessPendingEvents();
 }
 
+void MainWindowTest::PointAtWindow(wxUIActionSimulator& input) const
+{
+    input.MouseMove(m_dlg->GetScreenRect().GetPosition() + wxPoint(10, 10));
+}
+
+void MainWindowTest::WithEachFocus(wxUIActionSimulator& input, const std::function<void(wxWindow& focused)>& step)
+{
+    m_dlg->Raise();
+    PointAtWindow(input);
+    wxWindow* const focusTargets[] = {&m_dlg->View(), &m_dlg->ToolBar(), m_dlg.get()};
+    for (wxWindow* target : focusTargets) {
+        SCOPED_TRACE(target->GetName().utf8_string());
+        target->SetFocus();
+        step(*target);
+    }
+}
+
 std::string MainWindowTest::LongFolder() const
 {
     constexpr std::size_t kPart = 250;
@@ -141,12 +163,9 @@ std::string MainWindowTest::LongFolder() const
     return relative;
 }
 
-std::string MainWindowTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+std::string MainWindowTest::WriteFile(const std::string& name, const Bytes& bytes) const
 {
-    const std::string path = (m_folder / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return m_scratch.Write(name, bytes);
 }
 
 std::string MainWindowTest::WriteOta(const std::string& name, const CBitmap& picture) const
@@ -157,10 +176,4 @@ std::string MainWindowTest::WriteOta(const std::string& name, const CBitmap& pic
 std::string MainWindowTest::WriteBmp(const std::string& name, const CBitmap& picture) const
 {
     return WriteFile(name, EncodeBmp(picture));
-}
-
-std::vector<std::uint8_t> MainWindowTest::ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }

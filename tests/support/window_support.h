@@ -1,14 +1,21 @@
 #pragma once
 
-// Support for tests that drive the real main window under an X server.
+// Support for tests of real windows under an X server: waiting for the
+// toolkit, screenshots, modal boxes answered and checked, and a fixture with
+// the real main window.
 
 #include "bitmap.h"
+#include "bytes.h"
 #include "file_chooser.h"
-#include "gui_test_support.h"
+#include "files.h"
 #include "main_dlg.h"
 
+#include <wx/app.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +25,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// Lets the toolkit run until `done` holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, long timeoutMs = 5000);
+
+// What the X server shows, grabbed with ImageMagick (wxScreenDC gives stale
+// pixels here).
+wxImage Screenshot();
 
 // Modal dialogs inside wxTEST_DIALOG: a failed expectation fails the test, and
 // an unexpected dialog is answered with Cancel instead of opening for real.
@@ -48,18 +62,29 @@ struct ShownBox {
     wxWindow* parent = nullptr;
 };
 
-// Expects a wxMessageDialog, records it and answers with `answer`.
-class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
+// Expects a modal `Dialog` inside wxTEST_DIALOG, keeps what `record` reads
+// of it in `shown` and answers it with `answer`.
+template <typename Dialog, typename Shown>
+class ExpectDialog : public wxExpectModalBase<Dialog, ExpectDialog<Dialog, Shown>> {
 public:
-    ExpectBox(ShownBox& shown, int answer = wxID_OK) : m_shown(&shown), m_answer(answer) {}
+    using Record = void (*)(Dialog& dialog, Shown& shown);
+    ExpectDialog(Shown& shown, Record record, int answer) : m_shown(&shown), m_record(record), m_answer(answer) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* box) const override;
+    int OnInvoked(Dialog* dialog) const override
+    {
+        m_record(*dialog, *m_shown);
+        return m_answer;
+    }
 
 private:
-    ShownBox* m_shown;
+    Shown* m_shown;
+    Record m_record;
     int m_answer;
 };
+
+// Expects a message box, keeps it in `shown` and answers with `answer`.
+ExpectDialog<wxMessageDialog, ShownBox> ExpectBox(ShownBox& shown, int answer = wxID_OK);
 
 // The icon bits of a message box style.
 long IconOf(long style);
@@ -85,11 +110,6 @@ private:
     std::optional<wxString> Answer(Question question);
 };
 
-void PrintTo(const CBitmap& picture, std::ostream* out);
-
-// A picture with a recognisable pattern: a border and a diagonal.
-CBitmap PatternPicture(int width, int height);
-
 // A fresh main window with a fake chooser, and a scratch folder for files.
 class MainWindowTest : public testing::Test {
 protected:
@@ -102,17 +122,24 @@ protected:
     void ShowWindow();
     // Sends a command as the toolbar does when one of its buttons is clicked.
     void ClickTool(int id);
+    // Moves the pointer into the window, which the keyboard then follows
+    // (there is no window manager).
+    void PointAtWindow(wxUIActionSimulator& input) const;
+    // Does `step` with each window that can hold the focus focused in turn:
+    // the view, the toolbar and the window itself. The window is raised and
+    // the pointer put in it first.
+    void WithEachFocus(wxUIActionSimulator& input, const std::function<void(wxWindow& focused)>& step);
 
     // A folder inside the scratch folder, its name relative to it, whose full
     // path leaves no room for a file name under the core's path limit.
     std::string LongFolder() const;
-    std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+    std::string WriteFile(const std::string& name, const Bytes& bytes) const;
     std::string WriteOta(const std::string& name, const CBitmap& picture) const;
     std::string WriteBmp(const std::string& name, const CBitmap& picture) const;
-    static std::vector<std::uint8_t> ReadFile(const std::string& path);
 
     UnexpectedDialogHook m_unexpectedDialogs;
-    std::filesystem::path m_folder;
+    const ScratchFolder m_scratch;
+    const std::filesystem::path m_folder = m_scratch.Path();
     FakeChooser* m_chooser = nullptr;
     std::unique_ptr<CMainDlg> m_dlg;
     int m_viewPaints = 0;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "bitmap.h"
+#include "luma.h"
+#include "scale.h"
+
+#include <vector>
+
+using LumaRows = std::vector<std::vector<Luma>>;
+
+// The one-bit picture that light in reading order gives by the default
+// rule; none when it is larger than a CBitmap holds.
+CBitmap PictureByDefaultRule(const std::vector<Luma>& light, PictureSize size);
+
+// Keeps what a reader or a stage hands on, and stops the program when it
+// breaks the rules of light rows: one Begin with sides from 1 to the largest
+// source side, then no more rows than announced, each of the announced
+// width, no light brighter than white. It refuses pictures wider or higher
+// than `maxSide`.
+class RecordingSink final : public LumaSink {
+public:
+    explicit RecordingSink(int maxSide = kMaxSourceSide) : m_maxSide(maxSide) {}
+
+    bool Begin(int width, int height) override;
+    void Row(std::span<const Luma> row) override;
+
+    int RowCount() const;
+    LumaRows Rows() const;
+    CBitmap Picture() const { return PictureByDefaultRule(light, size); }
+
+    int begins = 0;
+    PictureSize size;  // as announced
+    std::vector<Luma> light;  // every pixel's light in reading order
+
+private:
+    int m_maxSide;
+};
+
+// A picture of one light all over.
+LumaRows Uniform(PictureSize size, Luma value);
+
+// Hands rows to a sink as a reader does; false when it refuses them.
+bool Feed(const LumaRows& rows, LumaSink& sink);
+
+// The light of each pixel of a one-bit picture, in reading order.
+std::vector<Luma> LightOf(const CBitmap& picture);

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets into the folder given:
 // <folder>/<target>/<name>, one small valid input of every kind per file.
 #include "files.h"
+#include "photo_files.h"
 #include "sample_files.h"
 
 #include <algorithm>
@@ -40,6 +41,11 @@ bool WriteSeeds(const fs::path& root)
     for (const SampleFile& f : SampleNetpbmFiles())
         for (const char* target : {"netpbm", "open"})
             ok = WriteBytes(root / target / (f.name + ".pnm"), f.bytes) && ok;
+    for (const auto& [target, files] : {std::pair{"jpeg", SampleJpegFiles()}, std::pair{"gif", SampleGifFiles()},
+                                        std::pair{"webp", SampleWebpFiles()}})
+        for (const SampleFile& f : files)
+            for (const char* folder : {target, "open"})
+                ok = WriteBytes(root / folder / f.name, f.bytes) && ok;
 
     // A thumbnail's seeds: the size in two bytes (low byte first), then the
     // file; each picture enlarged, and reduced.
@@ -79,6 +85,27 @@ bool WriteSeeds(const fs::path& root)
     };
     for (const auto& [name, bytes] : fits)
         ok = WriteBytes(root / "fit" / name, bytes) && ok;
+    // The editor's operations: the picture's sides less one, the seed and
+    // density of its pixels, then operations, each a colour byte (1 black),
+    // the operation's number and its arguments; coordinates are stored as
+    // (c + 128) / 2.
+    auto at = [](int c) { return static_cast<std::uint8_t>((c + 128) / 2); };
+    const std::vector<std::pair<const char*, Bytes>> edits{
+        {"operator-logo", {71, 13, 7, 0, 1, 2, at(0), at(0), at(71), at(13), 1, 5, at(12), at(3), 8, 'O', 'P', 'E', 'R',
+                           'A', 'T', 'O', 'R', 1, 0, at(2), at(2), 0, 6}},
+        {"lines-and-fill", {40, 30, 3, 40, 1, 1, at(0), at(0), at(40), at(30), 1, 1, at(40), at(0), at(0), at(30), 1, 4,
+                            20, 3, 0, 4, 0, 0}},
+        {"rectangles-clipped", {20, 20, 9, 128, 0, 3, at(-20), at(-20), at(10), at(10), 1, 2, at(5), at(5), at(60),
+                                at(60)}},
+        {"turns-and-flips-odd", {6, 2, 5, 100, 0, 9, 0, 10, 0, 9, 0, 9, 0, 7, 0, 8, 0, 10}},
+        {"shift-wrap", {30, 9, 1, 60, 0, 11, 7, 253, 0, 11, 200, 90}},
+        {"canvas-anchors", {9, 9, 2, 128, 0, 12, 20, 16, 4, 0, 12, 3, 15, 8, 0, 12, 0, 5, 0}},
+        {"copy-paste", {50, 20, 4, 90, 0, 13, at(5), at(2), at(20), at(12), at(30), at(-3)}},
+        {"largest-fill", {254, 254, 0, 0, 1, 4, 100, 100, 0, 6, 0, 4, 0, 0}},
+        {"one-pixel", {0, 0, 0, 255, 0, 9, 0, 6, 0, 11, 1, 1, 0, 12, 1, 1, 8, 0, 4, 0, 0}},
+    };
+    for (const auto& [name, bytes] : edits)
+        ok = WriteBytes(root / "edit" / name, bytes) && ok;
     return ok;
 }
 

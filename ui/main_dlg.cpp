@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 
 #include "about_dlg.h"
+#include "font_preload.h"
 #include "images.h"
 #include "message_box.h"
 #include "open_picture.h"
@@ -110,9 +111,11 @@ int CMainDlg::DoModal()
 
 bool CMainDlg::CreateMainWindow()
 {
+    FontPreload fonts;
     if (!Create(nullptr, wxID_ANY, FromCore(kAppName), wxDefaultPosition, wxDefaultSize,
                 wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX))
         return false;
+    fonts.Wait();
     SetClientSize(ConvertDialogToPixels(wxSize(kClientWidthDu, kClientHeightDu)));
     SetSizeHints(GetSize(), GetSize());
     m_wndView.Create(this);

@@ -236,8 +236,8 @@ FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format, cons
     const std::string* path = std::get_if<std::string>(&input);
     if (!path)
         return StandardStreamArgument{};
-    const std::filesystem::path beside = OutputPathFor(*path, format);
-    return folder ? (std::filesystem::path(*folder) / beside.filename()).string() : beside.string();
+    const std::string beside = OutputPathFor(*path, format);
+    return folder ? InFolder(*folder, beside.substr(NameStart(beside))) : beside;
 }
 
 // Why the --output-dir folder cannot take the outputs, if it cannot.
@@ -320,7 +320,7 @@ bool PrintInfoAll(const std::vector<FileOrStream>& files)
     for (const FileOrStream& input : files) {
         const InspectOutcome inspected = Inspect(input);
         if (!inspected.loaded.Succeeded()) {
-            Report(FailureLine(*inspected.loaded.failure, InputName(input), ToneOptions{.fit = PictureSize{1, 1}}));
+            Report(FailureLine(*inspected.loaded.failure, InputName(input), ToneOptions{.fit = PictureSize{1, 1}, .dither = std::nullopt}));
             allSucceeded = false;
             continue;
         }

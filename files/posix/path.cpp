@@ -72,3 +72,10 @@ bool IsPathSeparator(char c)
 {
     return c == '/';
 }
+
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}

@@ -46,6 +46,18 @@ FileKind KindOf(const std::string& path)
     return kind;
 }
 
+std::optional<FileError> CheckFolder(const std::string& path)
+{
+    switch (KindOf(path)) {
+    case FileKind::Folder:
+        return std::nullopt;
+    case FileKind::Missing:
+        return FileError{FileOperation::Opening, FullPath(path), ENOENT};
+    default:
+        return FileError{FileOperation::Opening, FullPath(path), ENOTDIR};
+    }
+}
+
 bool IsSameFile(const std::string& path, const std::string& other)
 {
     auto identity = [](const std::string& of, BY_HANDLE_FILE_INFORMATION& information) {

@@ -97,3 +97,11 @@ bool IsPathSeparator(char c)
 {
     return IsSeparator(c);
 }
+
+// "C:" names the current folder of drive C: its files follow without a separator.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || IsSeparator(folder.back()) || folder.back() == ':')
+        return folder + name;
+    return folder + "\\" + name;
+}

@@ -96,11 +96,19 @@ std::optional<FileError> WriteBesideAndMove(const std::string& target, CFile* ex
 
 }  // namespace
 
-// The move into place writes through to the disk (MOVEFILE_WRITE_THROUGH):
-// Windows has no flush of a folder.
-std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                           ReplaceMode mode)
+// Each move into place writes through to the disk (MOVEFILE_WRITE_THROUGH):
+// Windows has no flush of a folder, and a batch has none left to make.
+std::optional<FileError> FolderFlushes::FlushAll()
 {
+    m_folders.clear();
+    return std::nullopt;
+}
+
+std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                           ReplaceMode mode, FolderFlushes*)
+{
+    if (IsPathTooLong(path))
+        return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};
     if (path.empty() || IsPathSeparator(path.back()))
         return FileError{FileOperation::Opening, FullPath(path), path.empty() ? ENOENT : EISDIR};
     const std::string target = FollowSymbolicLinks(path);

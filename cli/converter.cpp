@@ -315,12 +315,15 @@ std::string InfoText(const InspectOutcome& inspected)
 
 bool PrintInfoAll(const std::vector<FileOrStream>& files)
 {
+    // Inspecting reads pictures of any size that fitting takes, and words its refusals as fitting does.
+    ToneOptions inspecting;
+    inspecting.fit = PictureSize{1, 1};
     bool allSucceeded = true;
     bool printedAny = false;
     for (const FileOrStream& input : files) {
         const InspectOutcome inspected = Inspect(input);
         if (!inspected.loaded.Succeeded()) {
-            Report(FailureLine(*inspected.loaded.failure, InputName(input), ToneOptions{.fit = PictureSize{1, 1}, .dither = std::nullopt}));
+            Report(FailureLine(*inspected.loaded.failure, InputName(input), inspecting));
             allSucceeded = false;
             continue;
         }

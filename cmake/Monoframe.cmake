@@ -41,8 +41,10 @@ endfunction()
 # add_monoframe_test(NAME SOURCES... [WINDOW] [LIBS lib...] [PROPERTIES prop value...]): one
 # GoogleTest program, registered with CTest; WINDOW runs it in a private
 # session with an X server of its own.
-find_package(GTest REQUIRED)
-include(GoogleTest)
+if(BUILD_TESTING OR MONOFRAME_FUZZ)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
 if(WIN32)
   # Built for Windows, the tests run under Wine (tests/windows/wine-run), which
   # lists a program's tests only when CTest runs, not while building.

@@ -41,7 +41,7 @@ inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file f
 inline constexpr std::string_view kDimensionTooLarge = "The bitmap dimension must be less than or equal to %s pixels.";
 inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
 inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
-// The wording of these two is the program's own from its first release, kept
-// word for word: users and their scripts know the boxes by it.
+// These two are the program's own words, kept as they stand: users and
+// their scripts know the boxes by them.
 inline constexpr std::string_view kCannotCreateFile = "Enable to creating file.";
 inline constexpr std::string_view kFailedToCreateFile = "Failed to creating file.";

@@ -58,8 +58,8 @@ TEST(ProgramStart, HelpAndVersionPrintAndEndWithoutWindowOrRegistration)
         std::string firstLine;
     } cases[] = {
         {"--help", "Usage: monoframe [FILE]"},
-        {"--version", "monoframe (Monoframe) 1.0.0.1"},
-        {"picture.ota --version /p", "monoframe (Monoframe) 1.0.0.1"},
+        {"--version", "monoframe (Monoframe) 1.0"},
+        {"picture.ota --version /p", "monoframe (Monoframe) 1.0"},
     };
     for (const auto& c : cases) {
         const std::string output =

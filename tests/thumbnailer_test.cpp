@@ -312,7 +312,7 @@ TEST_F(Thumbnailer, OptionsAndExitStatuses)
     const auto run = [&](const std::vector<std::string>& arguments) { return Run(arguments); };
     ExpectAnswers(run, {
         {{"--help"}, 0, "Usage: monoframe-thumbnailer -s SIZE INPUT OUTPUT\n", ""},
-        {{"--version"}, 0, "monoframe-thumbnailer (Monoframe) 1.0.0.1\n", ""},
+        {{"--version"}, 0, "monoframe-thumbnailer (Monoframe) 1.0\n", ""},
         {{picture, output}, 2, "", "monoframe-thumbnailer: missing -s SIZE\n" + kTryHelp},
         {{"-s", "128", picture}, 2, "", "monoframe-thumbnailer: missing INPUT or OUTPUT operand\n" + kTryHelp},
         {{"-s", "128", picture, output, "x"}, 2, "", "monoframe-thumbnailer: extra operand 'x'\n" + kTryHelp},

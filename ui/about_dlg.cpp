@@ -7,6 +7,10 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#ifndef MONOFRAME_VERSION
+#error "MONOFRAME_VERSION must come from the build"
+#endif
+
 namespace {
 
 // A plain child window that the keyboard never focuses, so that the address
@@ -34,7 +38,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener openLink)
     text("Copyright (C) 2026 the authors", 42, 38);
     auto* ok = new wxButton(this, wxID_OK, "OK", at(154, 97), size(50, 14));
     ok->SetDefault();
-    text("Version 1.0", 42, 26);
+    text("Version " MONOFRAME_VERSION, 42, 26);
     text("Free to use, copy and share.", 42, 51);
 
     m_wndContact = new CContactWindow(this, IDC_CONTACT, at(7, 103), size(86, 8));

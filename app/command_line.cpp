@@ -62,9 +62,8 @@ std::optional<std::string_view> SwitchName(std::string_view argument)
     return std::nullopt;
 }
 
-// Switches inherited from the program's first platform (printing, DDE,
-// registration): nothing here acts on them, but they keep the file closed as
-// they always did, so that launchers passing them get what they got.
+// The shell's print, DDE and registration switches: nothing here acts on
+// them, and each leaves the file unopened, as launchers that pass them expect.
 std::optional<CCommandLineInfo::ShellCommand> CommandOfSwitch(std::string_view name)
 {
     if (name == "p")

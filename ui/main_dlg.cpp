@@ -17,7 +17,6 @@
 #include <wx/msgdlg.h>
 
 #include <array>
-#include <filesystem>
 
 namespace {
 
@@ -342,8 +341,7 @@ void CMainDlg::OnZoomCommand(wxCommandEvent& event)
 // Open starts in the folder of the picture shown.
 void CMainDlg::OnOpen()
 {
-    const wxString folder =
-        m_strPathName.empty() ? wxString() : FromCore(std::filesystem::path(FullPath(m_strPathName)).parent_path().string());
+    const wxString folder = m_strPathName.empty() ? wxString() : FromCore(FolderOf(FullPath(m_strPathName)));
     if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder))
         OpenChosenFile(*path);
 }
@@ -375,9 +373,8 @@ wxString CMainDlg::ProposedSavePath(PictureFormat format) const
 {
     if (m_strPathName.empty())
         return {};
-    std::filesystem::path proposed(FullPath(m_strPathName));
-    proposed.replace_extension(std::string(ExtensionOf(format)));
-    return FromCore(proposed.string());
+    const std::string full = FullPath(m_strPathName);
+    return FromCore(full.substr(0, ExtensionStart(full)) + '.' + std::string(ExtensionOf(format)));
 }
 
 // The typed name's extension decides the kind, as the converter's output name

@@ -203,9 +203,11 @@ void CMainDlg::LayOutChildren()
     m_wndView.SetSize(0, 0, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap);
 }
 
+// The children are laid out once the size event has been handled: laid out
+// inside it, the toolkit on Windows fails a check of a window handle at start.
 void CMainDlg::OnSize(wxSizeEvent& event)
 {
-    LayOutChildren();
+    CallAfter(&CMainDlg::LayOutChildren);
     event.Skip();
 }
 

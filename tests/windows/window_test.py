@@ -88,7 +88,8 @@ def picture_on_screen(image, frame):
 def view_rectangle():
     """The client area of the main window's view, as Windows has it: the
     child that is not the toolbar."""
-    lines = run('wine', layout_program, 'Monoframe').stdout.splitlines()
+    # The title names the file; Wine reads its non-ASCII letters in a UTF-8 locale.
+    lines = run('env', 'LC_ALL=C.UTF-8', 'wine', layout_program, f'{name} \u2014 Monoframe').stdout.splitlines()
     children = [line.split() for line in lines]
     views = [[int(v) for v in child[1:]] for child in children if child and child[0] != 'ToolbarWindow32']
     return views[0] if len(views) == 1 else None
@@ -115,7 +116,8 @@ with tempfile.TemporaryDirectory() as folder:
     started = subprocess.Popen(['timeout', '120', 'wine', program, name], cwd=folder,
                                stdout=subprocess.DEVNULL)
     try:
-        main = wait_for('the main window', lambda: window('Monoframe'), 60)
+        # The title names the file: "NAME — Monoframe".
+        main = wait_for('the main window', lambda: window(r'.*\.ota .+ Monoframe'), 60)
         frame = geometry(main)
         image = wait_for('the picture on the screen',
                          lambda: (lambda i: i if picture_on_screen(i, frame) else None)(shot('main')))

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets into the folder given:
 // <folder>/<target>/<name>, one small valid input of every kind per file.
 #include "files.h"
+#include "photo_files.h"
 #include "sample_files.h"
 
 #include <algorithm>
@@ -40,6 +41,11 @@ bool WriteSeeds(const fs::path& root)
     for (const SampleFile& f : SampleNetpbmFiles())
         for (const char* target : {"netpbm", "open"})
             ok = WriteBytes(root / target / (f.name + ".pnm"), f.bytes) && ok;
+    for (const auto& [target, files] : {std::pair{"jpeg", SampleJpegFiles()}, std::pair{"gif", SampleGifFiles()},
+                                        std::pair{"webp", SampleWebpFiles()}})
+        for (const SampleFile& f : files)
+            for (const char* folder : {target, "open"})
+                ok = WriteBytes(root / folder / f.name, f.bytes) && ok;
 
     // A thumbnail's seeds: the size in two bytes (low byte first), then the
     // file; each picture enlarged, and reduced.

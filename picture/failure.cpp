@@ -12,6 +12,9 @@ std::string_view DescribeReaderError(const ReaderError& error)
         std::string_view operator()(BmpError e) const { return DescribeBmpError(e); }
         std::string_view operator()(PngError e) const { return DescribePngError(e); }
         std::string_view operator()(NetpbmError e) const { return DescribeNetpbmError(e); }
+        std::string_view operator()(JpegError e) const { return DescribeJpegError(e); }
+        std::string_view operator()(GifError e) const { return DescribeGifError(e); }
+        std::string_view operator()(WebpError e) const { return DescribeWebpError(e); }
     };
     return std::visit(Describe{}, error);
 }
@@ -28,8 +31,9 @@ bool IsReaderSuccess(const ReaderError& error)
         error);
 }
 
-// Every reader names its refusal for size TooLarge; the PNG reader has a
-// second one for an interlaced picture that it cannot hold.
+// Every reader names its refusal for size TooLarge; the PNG, JPEG, GIF and
+// WebP readers have others for a picture, or its coefficients, that they
+// cannot hold.
 bool IsSizeLimit(const ReaderError& error)
 {
     return std::visit(
@@ -38,6 +42,12 @@ bool IsSizeLimit(const ReaderError& error)
                 return false;
             else if constexpr (std::is_same_v<Error, PngError>)
                 return e == PngError::TooLarge || e == PngError::InterlacedTooLarge;
+            else if constexpr (std::is_same_v<Error, JpegError>)
+                return e == JpegError::TooLarge || e == JpegError::CoefficientsTooLarge || e == JpegError::OrientedTooLarge;
+            else if constexpr (std::is_same_v<Error, GifError>)
+                return e == GifError::TooLarge || e == GifError::InterlacedTooLarge;
+            else if constexpr (std::is_same_v<Error, WebpError>)
+                return e == WebpError::TooLarge || e == WebpError::HeldTooLarge;
             else
                 return e == Error::TooLarge;
         },

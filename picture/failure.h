@@ -2,9 +2,12 @@
 
 #include "bmp_reader.h"
 #include "file_error.h"
+#include "gif_reader.h"
+#include "jpeg_reader.h"
 #include "netpbm_reader.h"
 #include "ota.h"
 #include "png_reader.h"
+#include "webp_reader.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +17,7 @@
 // The reason that a reader gave for refusing a file's bytes; none where the
 // failure came before or after reading, or where the bytes are of no kind
 // that is read.
-using ReaderError = std::variant<std::monostate, OtaError, BmpError, PngError, NetpbmError>;
+using ReaderError = std::variant<std::monostate, OtaError, BmpError, PngError, NetpbmError, JpegError, GifError, WebpError>;
 
 // The reader's reason in words, for people and tests; empty when there is none.
 std::string_view DescribeReaderError(const ReaderError& error);

@@ -25,7 +25,7 @@ LoadOutcome ReadKind(CFile& file, const SourceBytes& first, const PictureKind& k
     FileSource fileSource(file, first.data);
     MemorySource firstOnly(first.data);
     ByteSource& source = first.ended ? static_cast<ByteSource&>(firstOnly) : fileSource;
-    const ReaderError error = kind.read(source, road, road.MaxSourceSide());
+    const ReaderError error = kind.read(source, road, road.MaxSourceSide(), options.fit);
     if (fileSource.Error())
         return SystemFailed(fileSource.Error());
     if (auto closeError = file.Close())

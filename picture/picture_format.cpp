@@ -2,11 +2,14 @@
 
 #include "bmp_reader.h"
 #include "bmp_writer.h"
+#include "gif_reader.h"
+#include "jpeg_reader.h"
 #include "netpbm_reader.h"
 #include "ota.h"
 #include "pbm_writer.h"
 #include "png_reader.h"
 #include "png_writer.h"
+#include "webp_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -15,12 +18,19 @@ namespace {
 
 // A reader of the core as the table takes it.
 template <auto Read>
-ReaderError Reading(ByteSource& source, LumaSink& sink, int maxSide)
+ReaderError Reading(ByteSource& source, LumaSink& sink, int maxSide, std::optional<PictureSize>)
 {
     return Read(source, sink, maxSide);
 }
 
-ReaderError ReadingOta(ByteSource& source, LumaSink& sink, int)
+// A reader that decodes a picture to be fitted reduced.
+template <auto Read>
+ReaderError ReadingReduced(ByteSource& source, LumaSink& sink, int maxSide, std::optional<PictureSize> fitBox)
+{
+    return Read(source, sink, maxSide, fitBox);
+}
+
+ReaderError ReadingOta(ByteSource& source, LumaSink& sink, int, std::optional<PictureSize>)
 {
     return ReadOta(source, sink);
 }
@@ -46,6 +56,12 @@ constexpr std::string_view kPpmExtensions[] = {"ppm", "pnm"};
 constexpr std::string_view kPpmTypes[] = {"image/x-portable-pixmap", "image/x-portable-anymap"};
 
 constexpr std::string_view kNetpbm = "Netpbm File";
+constexpr std::string_view kJpegExtensions[] = {"jpg", "jpeg", "jpe", "jfif"};
+constexpr std::string_view kJpegTypes[] = {"image/jpeg"};
+constexpr std::string_view kGifExtensions[] = {"gif"};
+constexpr std::string_view kGifTypes[] = {"image/gif"};
+constexpr std::string_view kWebpExtensions[] = {"webp"};
+constexpr std::string_view kWebpTypes[] = {"image/webp"};
 
 constexpr std::array kKinds{
     PictureKind{PictureFormat::Ota, "OTA", "SMS Bitmap File", kOtaExtensions, kOtaTypes, HasOtaSignature, ReadingOta,
@@ -60,6 +76,12 @@ constexpr std::array kKinds{
                 nullptr},
     PictureKind{PictureFormat::Ppm, "PPM", kNetpbm, kPpmExtensions, kPpmTypes, HasPpmSignature, Reading<ReadNetpbm>,
                 nullptr},
+    PictureKind{PictureFormat::Jpeg, "JPEG", "JPEG File", kJpegExtensions, kJpegTypes, HasJpegSignature,
+                ReadingReduced<ReadJpeg>, nullptr},
+    PictureKind{PictureFormat::Gif, "GIF", "GIF File", kGifExtensions, kGifTypes, HasGifSignature, Reading<ReadGif>,
+                nullptr},
+    PictureKind{PictureFormat::Webp, "WebP", "WebP File", kWebpExtensions, kWebpTypes, HasWebpSignature,
+                ReadingReduced<ReadWebp>, nullptr},
 };
 
 void AddOnce(std::vector<std::string_view>& list, std::string_view value)

@@ -4,6 +4,7 @@
 #include "byte_source.h"
 #include "failure.h"
 #include "luma.h"
+#include "scale.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,11 +14,13 @@
 #include <vector>
 
 // The kind of file a picture is read from or written as.
-enum class PictureFormat { Ota, Bmp, Png, Pbm, Pgm, Ppm };
+enum class PictureFormat { Ota, Bmp, Png, Pbm, Pgm, Ppm, Jpeg, Gif, Webp };
 
 // Reads a file of its kind from `source`, its first bytes included, into
-// `sink`, refusing a side over `maxSide`.
-using PictureReader = ReaderError (*)(ByteSource& source, LumaSink& sink, int maxSide);
+// `sink`, refusing a side over `maxSide`. With `fitBox`, the picture is to be
+// fitted within that box, and a reader that can decode it reduced hands on no
+// less than the size it fits in the box at.
+using PictureReader = ReaderError (*)(ByteSource& source, LumaSink& sink, int maxSide, std::optional<PictureSize> fitBox);
 // The file of a picture of its kind.
 using PictureWriter = std::vector<std::uint8_t> (*)(const CBitmap& picture);
 
@@ -60,7 +63,7 @@ bool IsWritten(PictureFormat format);
 
 // The kind of a file told by its first bytes (at most kSignatureBytes of
 // them), and none when no kind's signature matches. The name plays no part.
-inline constexpr std::size_t kSignatureBytes = 8;
+inline constexpr std::size_t kSignatureBytes = 12;
 std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> firstBytes);
 
 // Kinds that share a description, as dialogs and the desktop offer them, in

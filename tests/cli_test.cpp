@@ -4,6 +4,7 @@
 #include "bytes.h"
 #include "files.h"
 #include "ota.h"
+#include "photo_files.h"
 #include "pictures.h"
 #include "png_files.h"
 #include "png_writer.h"
@@ -211,6 +212,45 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
               "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\nKind: BMP\n\n"
               "standard input:\nDimension: 8x1\nSize: 5 bytes\nKind: OTA\n");
     EXPECT_EQ(several.err, "monoframe-convert: missing.ota: cannot open file: No such file or directory\n");
+}
+
+// JPEG, GIF and WebP files are told by their content, whatever their names,
+// on every road: --info, conversion, fitting and standard input.
+TEST_F(Converter, ReadsPhotosByTheirContent)
+{
+    const CBitmap picture = PatternPicture(40, 24);
+    struct Made {
+        const char* file;
+        Bytes bytes;
+        const char* kind;
+    };
+    const Made made[] = {
+        {"photo.png", JpegFileOf(picture, {.colours = JpegRecipe::Colours::YCbCr}), "JPEG"},
+        {"progressive", JpegFileOf(picture, {.progressive = true}), "JPEG"},
+        {"animation.gif", GifFileOf(picture, {.interlaced = true, .secondFrame = true}), "GIF"},
+        {"web.bmp", WebpFileOf(picture, {.transparentWhite = true}), "WebP"},
+    };
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.file);
+        WriteBytes(Work() / m.file, m.bytes);
+        const Outcome info = Run({"--info", m.file});
+        EXPECT_EQ(info.status, 0);
+        EXPECT_EQ(info.out, "Dimension: 40x24\nSize: 124 bytes\nKind: " + std::string(m.kind) + "\n");
+        const std::string converted = std::string(m.file) + ".ota";
+        ASSERT_EQ(Run({m.file, "-o", converted}).status, 0);
+        EXPECT_EQ(ReadBytes(Work() / converted), EncodeOta(picture));
+        const Outcome piped = Run({"--fit", "84x48", "--dither", "-", "-o", "-"}, m.bytes);
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        const OtaDecoded fitted = DecodeOta(Bytes(piped.out.begin(), piped.out.end()));
+        EXPECT_EQ(fitted.error, OtaError::None);
+        EXPECT_EQ(fitted.picture.Width(), 84);
+        EXPECT_EQ(fitted.picture.Height(), 48);
+    }
+    // A damaged file is told by its reader's reason.
+    WriteBytes(Work() / "cut.jpg", CutTo(made[0].bytes, 200));
+    const Outcome cut = Run({"cut.jpg"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, "monoframe-convert: cut.jpg: unrecognized file format: the file is cut short\n");
 }
 
 TEST_F(Converter, RoundTripKeepsTheBytes)

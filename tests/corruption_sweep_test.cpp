@@ -1,4 +1,4 @@
-// Every truncation of valid OTA, BMP, PNG and netpbm files of many kinds, and
+// Every truncation of valid OTA, BMP, PNG, netpbm, JPEG, GIF and WebP files of many kinds, and
 // single-byte changes in their headers and a sample of their pixels, opened
 // through the real open road: each ends in the picture or in the refusal,
 // with its reason, that the file's reader makes of it, and the same file
@@ -7,6 +7,7 @@
 #include "files.h"
 #include "open_picture.h"
 #include "open_road.h"
+#include "photo_files.h"
 #include "pictures.h"
 #include "sample_files.h"
 
@@ -45,8 +46,8 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
         corruptions.push_back({"cut to " + std::to_string(length) + " bytes",
                                Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length))});
 
-    // PNG and netpbm files: the signature, IHDR and what follows up to the
-    // picture data, or the whole header.
+    // The streamed kinds: their first bytes, which hold the signature and the
+    // header fields that size the picture.
     constexpr std::size_t kStreamedHeaderBytes = 64;
     const std::size_t headersEnd = file[0] == 0     ? 4
                                    : file[0] == 'B' ? static_cast<std::size_t>(LittleEndian::At(file, 10, 4))
@@ -68,7 +69,7 @@ std::vector<Corruption> CorruptionsOf(const SampleFile& sample)
 
 std::string ReasonOf(const Failure& failure)
 {
-    static constexpr const char* kKinds[] = {"", "OTA", "BMP", "PNG", "netpbm"};
+    static constexpr const char* kKinds[] = {"", "OTA", "BMP", "PNG", "netpbm", "JPEG", "GIF", "WebP"};
     if (failure.readerError.index() == 0)
         return "no reader's reason";
     return std::string(kKinds[failure.readerError.index()]) + ": " + std::string(DescribeReaderError(failure.readerError));
@@ -81,7 +82,7 @@ TEST(CorruptionSweep, EveryCorruptFileEndsInThePictureOrTheRefusalOfItsReader)
     for (SampleFile& bmp : SampleBmpFiles())
         samples.push_back(std::move(bmp));
     // Every third of the streamed kinds, which still covers each colour type and netpbm kind.
-    for (auto list : {SamplePngFiles(), SampleNetpbmFiles()})
+    for (auto list : {SamplePngFiles(), SampleNetpbmFiles(), SampleJpegFiles(), SampleGifFiles(), SampleWebpFiles()})
         for (std::size_t i = 0; i < list.size(); i += 3)
             samples.push_back(std::move(list[i]));
 

@@ -40,9 +40,12 @@ ExpectDialog<wxFileDialog, ShownFileDialog> ExpectFileDialog(ShownFileDialog& sh
 
 // The toolkit's patterns are case-sensitive, and its "*.*" needs a dot.
 const wxString kOpenWildcard =
-    "All Formats|*.[bB][mM][pP];*.[pP][nN][gG];*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM];*.[oO][tT][aA]|"
+    "All Formats|*.[bB][mM][pP];*.[pP][nN][gG];*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM];"
+    "*.[jJ][pP][gG];*.[jJ][pP][eE][gG];*.[jJ][pP][eE];*.[jJ][fF][iI][fF];*.[gG][iI][fF];*.[wW][eE][bB][pP];*.[oO][tT][aA]|"
     "Bitmap Files (*.bmp)|*.[bB][mM][pP]|PNG Files (*.png)|*.[pP][nN][gG]|"
     "Netpbm Files (*.pbm;*.pgm;*.ppm;*.pnm)|*.[pP][bB][mM];*.[pP][gG][mM];*.[pP][pP][mM];*.[pP][nN][mM]|"
+    "JPEG Files (*.jpg;*.jpeg;*.jpe;*.jfif)|*.[jJ][pP][gG];*.[jJ][pP][eE][gG];*.[jJ][pP][eE];*.[jJ][fF][iI][fF]|"
+    "GIF Files (*.gif)|*.[gG][iI][fF]|WebP Files (*.webp)|*.[wW][eE][bB][pP]|"
     "SMS Bitmap Files (*.ota)|*.[oO][tT][aA]|All Files|*";
 const wxString kOtaWildcard = "SMS Bitmap File (*.ota)|*.[oO][tT][aA]|All Files|*";
 const wxString kBmpWildcard = "Bitmap File (*.bmp)|*.[bB][mM][pP]|All Files|*";

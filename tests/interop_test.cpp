@@ -1,14 +1,18 @@
-// Pictures made by ImageMagick, PIL and Debian's netpbm tools read as
-// ImageMagick itself reads them, and our PNG and PBM files read back in those
-// tools as the same picture.
+// Pictures made by ImageMagick, PIL, Debian's netpbm tools, cjpeg, gifsicle
+// and cwebp read as ImageMagick itself reads them, and our PNG and PBM files
+// read back in those tools as the same picture.
 #include "files.h"
+#include "gif_reader.h"
+#include "jpeg_reader.h"
 #include "light_rows.h"
 #include "netpbm_reader.h"
 #include "pbm_writer.h"
+#include "photo_files.h"
 #include "pictures.h"
 #include "png_reader.h"
 #include "png_writer.h"
 #include "processes.h"
+#include "webp_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,12 @@ protected:
         RecordingSink sink;
         if (HasPngSignature(file))
             EXPECT_EQ(ReadPng(source, sink, kMaxSourceSide), PngError::None) << path;
+        else if (HasJpegSignature(file))
+            EXPECT_EQ(ReadJpeg(source, sink, kMaxSourceSide), JpegError::None) << path;
+        else if (HasGifSignature(file))
+            EXPECT_EQ(ReadGif(source, sink, kMaxSourceSide), GifError::None) << path;
+        else if (HasWebpSignature(file))
+            EXPECT_EQ(ReadWebp(source, sink, kMaxSourceSide), WebpError::None) << path;
         else
             EXPECT_EQ(ReadNetpbm(source, sink, kMaxSourceSide), NetpbmError::None) << path;
         return sink;
@@ -164,6 +174,105 @@ TEST_F(Interop, NetpbmFilesMadeByNetpbmToolsReadAsImageMagickReadsThem)
         EXPECT_EQ(std::string(file.begin(), file.begin() + 2), m.magic) << m.file;
         ExpectSameAsImageMagick(In(m.file));
     }
+}
+
+// JPEG files of every process and colour layout, made by three encoders. The
+// decoder is libjpeg-turbo for us, for djpeg and for ImageMagick, with the
+// same integer IDCT and upsampling, so no tolerance is needed: the RGB (or
+// grey) levels agree exactly, and so does ImageMagick's own conversion of
+// CMYK to RGB with ours. A decoder with another IDCT (a float one, or a
+// browser's) would differ by a level or two here and there.
+TEST_F(Interop, JpegFilesOfEveryKindReadAsDjpegAndImageMagickReadThem)
+{
+    Run("/usr/bin/convert -seed 7 -size 37x23 plasma: base.ppm && /usr/bin/convert base.ppm -colorspace Gray base.pgm");
+    const struct {
+        const char* file;
+        std::string command;
+        bool inks;  // CMYK: djpeg does not write it as netpbm
+    } made[] = {
+        {"im-q90.jpg", "/usr/bin/convert base.ppm -quality 90 im-q90.jpg", false},
+        {"im-progressive.jpg", "/usr/bin/convert base.ppm -interlace JPEG -quality 80 im-progressive.jpg", false},
+        {"im-grey.jpg", "/usr/bin/convert base.pgm -quality 90 im-grey.jpg", false},
+        {"im-444.jpg", "/usr/bin/convert base.ppm -sampling-factor 1x1 im-444.jpg", false},
+        {"im-cmyk.jpg", "/usr/bin/convert base.ppm -colorspace CMYK -quality 95 im-cmyk.jpg", true},
+        {"cjpeg-q85.jpg", "cjpeg -quality 85 base.ppm > cjpeg-q85.jpg", false},
+        {"cjpeg-progressive.jpg", "cjpeg -progressive base.ppm > cjpeg-progressive.jpg", false},
+        {"cjpeg-grey.jpg", "cjpeg -grayscale base.ppm > cjpeg-grey.jpg", false},
+        {"cjpeg-restarts-422.jpg", "cjpeg -restart 1 -sample 2x1 base.ppm > cjpeg-restarts-422.jpg", false},
+        {"cjpeg-arithmetic.jpg", "cjpeg -arithmetic base.ppm > cjpeg-arithmetic.jpg", false},
+        {"cjpeg-rgb.jpg", "cjpeg -rgb base.ppm > cjpeg-rgb.jpg", false},
+        {"pil-rgb.jpg", "", false},
+        {"pil-grey.jpg", "", false},
+        {"pil-progressive.jpg", "", false},
+        {"pil-cmyk.jpg", "", true},
+    };
+    Run("/usr/bin/python3 -c 'from PIL import Image; b = Image.open(\"base.ppm\"); "
+        "b.save(\"pil-rgb.jpg\", quality=90); b.convert(\"L\").save(\"pil-grey.jpg\"); "
+        "b.save(\"pil-progressive.jpg\", progressive=True); b.convert(\"CMYK\").save(\"pil-cmyk.jpg\", quality=95)'");
+    for (const auto& m : made) {
+        if (!m.command.empty())
+            Run(m.command);
+        const RecordingSink ours = Ours(In(m.file));
+        EXPECT_EQ(ours.size.width * ours.size.height, 37 * 23) << m.file;
+        if (!m.inks) {
+            Run("djpeg -pnm " + std::string(m.file) + " > " + m.file + ".pnm");
+            EXPECT_EQ(ours.light, Ours(In(std::string(m.file) + ".pnm")).light) << m.file << " in djpeg";
+        }
+        EXPECT_EQ(ours.light, ImageMagicks(In(m.file))) << m.file << " in ImageMagick";
+    }
+}
+
+// Each EXIF orientation applied as ImageMagick's -auto-orient applies it.
+TEST_F(Interop, JpegOrientationsAsImageMagickAppliesThem)
+{
+    const CBitmap stored = PatternPicture(11, 6);
+    for (unsigned tag = 1; tag <= 8; ++tag) {
+        const std::string file = "orientation-" + std::to_string(tag) + ".jpg";
+        WriteBytes(In(file), JpegFileOf(stored, {.orientation = tag}));
+        const RecordingSink ours = Ours(In(file));
+        Run("/usr/bin/convert " + file + " -auto-orient " + file + ".png");
+        const RecordingSink theirs = Ours(In(file + ".png"));
+        EXPECT_EQ(ours.size, theirs.size) << file;
+        EXPECT_EQ(ours.light, theirs.light) << file;
+    }
+}
+
+// GIF's pixels are a palette's colours, so every reading agrees exactly.
+TEST_F(Interop, GifFilesReadAsImageMagickReadsThem)
+{
+    Run("/usr/bin/convert -seed 7 -size 37x23 plasma: -colors 64 im.gif && "
+        "/usr/bin/convert -seed 7 -size 37x23 plasma: -fuzz 20% -transparent '#ff8040' -colors 32 im-transparent.gif && "
+        "/usr/bin/convert -seed 7 -size 37x23 plasma: -colors 16 -interlace GIF im-interlaced.gif && "
+        "gifsicle --interlace im.gif > gifsicle-interlaced.gif && gifsicle --colors 8 im-transparent.gif > gifsicle-8.gif && "
+        "/usr/bin/convert -size 37x23 xc:white xc:black -loop 0 im-two-frames.gif && "
+        "/usr/bin/python3 -c 'from PIL import Image; Image.open(\"im.gif\").convert(\"RGB\").quantize(5).save(\"pil.gif\")'");
+    for (const char* file : {"im.gif", "im-transparent.gif", "im-interlaced.gif", "gifsicle-interlaced.gif", "gifsicle-8.gif",
+                             "im-two-frames.gif", "pil.gif"}) {
+        const RecordingSink ours = Ours(In(file));
+        EXPECT_EQ(ours.size.width * ours.size.height, 37 * 23) << file;
+        EXPECT_EQ(ours.light, ImageMagicks(In(file))) << file;
+    }
+}
+
+// WebP through libwebp for us and for ImageMagick, to RGBA alike: the same
+// pixels, lossy ones too.
+TEST_F(Interop, WebpFilesReadAsImageMagickReadsThem)
+{
+    Run("/usr/bin/convert -seed 7 -size 37x23 plasma: base.png && "
+        "/usr/bin/convert base.png \\( -size 37x23 gradient: \\) -alpha off -compose CopyOpacity -composite alpha.png && "
+        "cwebp -quiet -lossless base.png -o cwebp-lossless.webp && cwebp -quiet -q 75 base.png -o cwebp-lossy.webp && "
+        "cwebp -quiet -q 75 alpha.png -o cwebp-lossy-alpha.webp && cwebp -quiet -lossless -exact alpha.png -o cwebp-lossless-alpha.webp && "
+        "/usr/bin/convert base.png -quality 60 im-lossy.webp && "
+        "/usr/bin/python3 -c 'from PIL import Image; Image.open(\"alpha.png\").save(\"pil-lossless-alpha.webp\", lossless=True)'");
+    for (const char* file : {"cwebp-lossless.webp", "cwebp-lossy.webp", "cwebp-lossy-alpha.webp", "cwebp-lossless-alpha.webp",
+                             "im-lossy.webp", "pil-lossless-alpha.webp"}) {
+        const RecordingSink ours = Ours(In(file));
+        EXPECT_EQ(ours.size.width * ours.size.height, 37 * 23) << file;
+        EXPECT_EQ(ours.light, ImageMagicks(In(file))) << file;
+    }
+    // An animation's first frame, as img2webp makes one, is the first picture given.
+    Run("/usr/bin/convert base.png -negate negated.png && img2webp -lossless base.png negated.png -o animated.webp 2>/dev/null");
+    EXPECT_EQ(Ours(In("animated.webp")).light, Ours(In("cwebp-lossless.webp")).light);
 }
 
 TEST_F(Interop, OurPngAndPbmFilesReadBackInTheToolsAsTheSamePicture)

@@ -6,6 +6,7 @@
 #include "ota.h"
 #include "path.h"
 #include "pbm_writer.h"
+#include "photo_files.h"
 #include "pictures.h"
 #include "png_writer.h"
 #include "posix/native_file.h"
@@ -109,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         Opens("PbmNamedBmpIsPbm", "logo.bmp", EncodePbm(kPicture), kPicture, PictureFormat::Pbm),
         Opens("Pgm", "grey.pgm", BytesOf("P2 2 1 255 0 200"), PictureFromRows({"#."}), PictureFormat::Pgm),
         Opens("Ppm", "colour.ppm", BytesOf("P3 2 1 255 255 0 0 0 255 0"), PictureFromRows({"#."}), PictureFormat::Ppm),
+        Opens("JpegNamedPng", "photo.png", JpegFileOf(kPicture, {}), kPicture, PictureFormat::Jpeg),
+        Opens("Gif", "logo.gif", GifFileOf(kPicture, {}), kPicture, PictureFormat::Gif),
+        Opens("Webp", "logo.webp", WebpFileOf(kPicture, {}), kPicture, PictureFormat::Webp),
+        Refused("JpegCutShort", "photo.jpg", {0xFF, 0xD8, 0xFF, 0xE0}, JpegError::Truncated),
+        Refused("RiffThatIsNoWebp", "sound.webp", BytesOf("RIFF\4\0\0\0WAVEfmt "), {}),
+        Refused("GifWiderThan255", "wide.gif", GifFileOf(kPicture, {.screenWidth = 256, .screenHeight = 1}), GifError::TooLarge,
+                Failure::Stage::Size),
         Refused("EmptyFile", "empty.bmp", {}, {}),
         Refused("TextFile", "notes.txt", BytesOf("hello\n"), {}),
         Refused("OnlyTheFirstLetterOfBmp", "cut.bmp", BytesOf("B"), {}),

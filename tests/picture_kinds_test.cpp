@@ -1,6 +1,7 @@
 #include "bytes.h"
 #include "light_rows.h"
 #include "netpbm_files.h"
+#include "photo_files.h"
 #include "picture_format.h"
 #include "pictures.h"
 #include "save_picture.h"
@@ -40,6 +41,12 @@ Bytes FileOf(const PictureKind& kind)
         return PlainNetpbm('2');
     if (kind.format == PictureFormat::Ppm)
         return PlainNetpbm('3');
+    if (kind.format == PictureFormat::Jpeg)
+        return JpegFileOf(Sample(), {});
+    if (kind.format == PictureFormat::Gif)
+        return GifFileOf(Sample(), {});
+    if (kind.format == PictureFormat::Webp)
+        return WebpFileOf(Sample(), {});
     return {};
 }
 
@@ -57,7 +64,7 @@ TEST(PictureKinds, EachKindsFileIsToldAsItsKindAloneAndReadsBackAsTheSamePicture
         CBitmap picture;
         BitmapSink sink(picture);
         MemorySource source(file);
-        EXPECT_TRUE(IsReaderSuccess(kind.read(source, sink, CBitmap::kMaxSide)));
+        EXPECT_TRUE(IsReaderSuccess(kind.read(source, sink, CBitmap::kMaxSide, std::nullopt)));
         EXPECT_TRUE(std::ranges::equal(picture.Bits(), Sample().Bits()));
         EXPECT_EQ(picture.Width(), Sample().Width());
     }
@@ -86,8 +93,9 @@ TEST(PictureFamilies, OfferKindsThatShareADescriptionTogetherWithTheirOwnNamesFi
     std::vector<std::string_view> descriptions;
     for (const PictureFamily& family : families)
         descriptions.push_back(family.description);
-    EXPECT_EQ(descriptions, (std::vector<std::string_view>{"SMS Bitmap File", "Bitmap File", "PNG File", "Netpbm File"}));
-    const PictureFamily& netpbm = families.back();
+    EXPECT_EQ(descriptions, (std::vector<std::string_view>{"SMS Bitmap File", "Bitmap File", "PNG File", "Netpbm File",
+                                                           "JPEG File", "GIF File", "WebP File"}));
+    const PictureFamily& netpbm = families[3];
     EXPECT_EQ(netpbm.formats, (std::vector{PictureFormat::Pbm, PictureFormat::Pgm, PictureFormat::Ppm}));
     EXPECT_EQ(netpbm.extensions, (std::vector<std::string_view>{"pbm", "pgm", "ppm", "pnm"}));
     EXPECT_EQ(netpbm.mimeTypes, (std::vector<std::string_view>{"image/x-portable-bitmap", "image/x-portable-graymap",

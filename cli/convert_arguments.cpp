@@ -1,15 +1,17 @@
 #include "convert_arguments.h"
 
+#include "file_system.h"
 #include "output_kind.h"
 #include "tone_arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-enum class Option { Force, Info, Output, Help, Version, To, Fit, Threshold, Dither, Invert };
+enum class Option { Force, Info, Output, OutputFolder, Help, Version, To, Fit, Threshold, Dither, Invert, Crop, Normalize };
 
 enum class Value { None, Required, Optional };  // an optional value comes only after '='
 
@@ -33,6 +35,9 @@ constexpr std::array kLongOptions{
     LongOption{"threshold", Option::Threshold, Value::Required},
     LongOption{"dither", Option::Dither, Value::Optional},
     LongOption{"invert", Option::Invert, Value::None, 3},
+    LongOption{"output-dir", Option::OutputFolder, Value::Required, 7},
+    LongOption{"crop", Option::Crop, Value::None, 2},
+    LongOption{"normalize", Option::Normalize, Value::None, 2},
 };
 
 // The long options that `given` names: the one it spells in full, or every
@@ -67,19 +72,47 @@ ConvertCommand InvalidValue(std::string_view value, std::string_view spelling, s
                  std::string(expected));
 }
 
+// "'ota', 'bmp' and 'png'" as "ota, bmp and png", for a sentence.
+std::string Unquoted(std::string names)
+{
+    std::erase(names, '\'');
+    return names;
+}
+
+// An -o name that the converter would write in another kind than its
+// extension says, as "x.jpg" for OTA bytes.
+std::optional<std::string> CheckOutputName(const ConvertRequest& request)
+{
+    const std::string* path = request.output ? std::get_if<std::string>(&*request.output) : nullptr;
+    if (!path || request.to)
+        return std::nullopt;
+    if (const std::optional<PictureFormat> readOnly = ReadOnlyKindOfName(*path))
+        return "'" + *path + "' names a " + std::string(NameOf(*readOnly)) +
+               " file, a kind that is read but not written; the kinds written are " + Unquoted(OutputKindNames());
+    return std::nullopt;
+}
+
 std::optional<std::string> CheckCombination(const ConvertRequest& request, bool thresholdGiven)
 {
     if (request.files.empty())
         return "missing file operand";
-    if (request.action == ConvertRequest::Action::Info && (request.output || request.force))
-        return "--info writes no file; -o and --force do not apply";
+    if (request.action == ConvertRequest::Action::Info && (request.output || request.outputFolder || request.force))
+        return "--info writes no file; -o, --output-dir and --force do not apply";
     if (request.action == ConvertRequest::Action::Info && (request.to || request.tone != ToneOptions{}))
-        return "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply";
+        return "--info shows the file as it is; --to, --fit, --crop, --normalize, --threshold, --dither and --invert "
+               "do not apply";
+    if (request.tone.crop && !request.tone.fit)
+        return "--crop cuts the picture to the --fit box; give --fit WxH";
     if (thresholdGiven && request.tone.dither)
         return "--threshold and --dither cannot be used together";
+    if (request.output && request.outputFolder)
+        return "-o and --output-dir cannot be used together";
     if (request.output && request.files.size() > 1)
         return "-o needs exactly one FILE";
-    return std::nullopt;
+    if (request.outputFolder && std::ranges::find(request.files, FileOrStream{StandardStreamArgument{}}) !=
+                                    request.files.end())
+        return "standard input has no name to write under in the --output-dir folder; use -o";
+    return CheckOutputName(request);
 }
 
 }  // namespace
@@ -127,19 +160,27 @@ ConvertCommand ParseConvertArguments(const std::vector<std::string>& arguments)
                     return Usage("option '" + spelling + "' doesn't allow an argument");
             }
         } else {
-            if (argument[1] != 'o')
+            if (argument[1] != 'o' && argument[1] != 'O')
                 return Usage("invalid option -- '" + std::string(1, argument[1]) + "'");
-            option = Option::Output;
-            spelling = "-o";
+            option = argument[1] == 'o' ? Option::Output : Option::OutputFolder;
+            spelling = argument.substr(0, 2);
             if (argument.size() > 2)
                 value = argument.substr(2);
         }
 
         if (takes == Value::Required && !value) {
             if (i + 1 == arguments.size())
-                return Usage(spelling == "-o" ? "option requires an argument -- 'o'"
-                                              : "option '" + spelling + "' requires an argument");
+                return Usage(spelling.size() == 2 ? "option requires an argument -- '" + spelling.substr(1) + "'"
+                                                  : "option '" + spelling + "' requires an argument");
             value = arguments[++i];
+        }
+        // "--dither atkinson" reads atkinson as a file; where no file has
+        // that name, the kind of dithering was surely meant.
+        if (option == Option::Dither && !value && i + 1 < arguments.size() && !optionsEnded) {
+            const std::string& next = arguments[i + 1];
+            if (IsDitherName(next) && KindOf(next) == FileKind::Missing)
+                return Usage("'" + next + "' is read as a FILE; to choose the dithering, write '" + spelling + "=" +
+                             next + "'");
         }
 
         switch (option) {
@@ -155,6 +196,9 @@ ConvertCommand ParseConvertArguments(const std::vector<std::string>& arguments)
             break;
         case Option::Output:
             request.output = FileOrStreamOf(*value);
+            break;
+        case Option::OutputFolder:
+            request.outputFolder = std::string(*value);
             break;
         case Option::To:
             request.to = ParseOutputKind(*value);
@@ -181,6 +225,12 @@ ConvertCommand ParseConvertArguments(const std::vector<std::string>& arguments)
             break;
         case Option::Invert:
             request.tone.invert = true;
+            break;
+        case Option::Crop:
+            request.tone.crop = true;
+            break;
+        case Option::Normalize:
+            request.tone.normalize = true;
             break;
         }
     }

@@ -25,6 +25,7 @@ struct ConvertRequest {
     Action action = Action::Convert;
     bool force = false;
     std::optional<FileOrStream> output;
+    std::optional<std::string> outputFolder;  // --output-dir: every output there, under its own name
     std::vector<FileOrStream> files;
     std::optional<PictureFormat> to;  // the output's kind, when --to names it
     ToneOptions tone;                 // --fit, --threshold, --dither, --invert

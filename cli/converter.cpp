@@ -2,6 +2,7 @@
 
 #include "file_system.h"
 #include "open_picture.h"
+#include "ota.h"
 #include "output_kind.h"
 #include "properties.h"
 #include "save_picture.h"
@@ -41,14 +42,18 @@ are at most )" + largest + R"( pixels, unless --fit is given.
 Kinds read:    )" + KindNames() + R"(
 Kinds written: )" + KindsWritten() + R"(
 
-The output goes beside FILE, with its extension replaced by the kind's (or
-added when it has none). An existing file is never replaced without --force;
-an OUTPUT that names a device or a pipe (such as /dev/stdout) is written to
-directly, as standard output is. With FILE '-', standard input is read and the
-output goes to standard output unless -o is given.
+The output goes beside FILE (or into DIR with -O), with its extension
+replaced by the kind's (or added when it has none). An existing file is never
+replaced without --force; an OUTPUT that names a device or a pipe (such as
+/dev/stdout) is written to directly, as standard output is. With FILE '-',
+standard input is read and the output goes to standard output unless -o is
+given.
 
   -o, --output=OUTPUT  write to OUTPUT (one FILE only); '-' is standard output;
-                         the extension of a kind written chooses the kind
+                         the extension of a kind written chooses the kind,
+                         and one of a kind only read is refused
+  -O, --output-dir=DIR write each output into the folder DIR, under the name
+                         it would have beside its FILE
       --to=KIND        write KIND, one of the kinds written
       --fit=WxH        scale the picture, keeping its proportions, to the
                          largest size within W x H (each 1 to )" + std::to_string(CBitmap::kMaxSide) + R"() and centre
@@ -56,22 +61,31 @@ output goes to standard output unless -o is given.
                          pixels covered, enlarging repeats pixels; pictures up
                          to )" + DimensionText(kMaxSourceSide, kMaxSourceSide) + R"( pixels are taken (BMP: )" +
            DimensionText(kMaxBmpSourceSide, kMaxBmpSourceSide) + R"()
+      --crop           with --fit, fill the whole W x H box: scale the picture
+                         to cover it and cut what overflows, as much from
+                         each side, in place of white margins
+      --normalize      stretch the picture's grey levels first, so that its
+                         darkest 0.5 % becomes black and its lightest 0.5 %
+                         white (for a dark or pale photo)
       --threshold=N    make black each pixel darker than grey level N, 0 to
                          255 (by default 128: 0.299 R + 0.587 G + 0.114 B
                          below 128 is black)
       --dither[=KIND]  spread each pixel's error from black or white over the
                          pixels to its right and below: floyd-steinberg (the
-                         default) or atkinson (more contrast)
+                         default) or atkinson (more contrast); KIND comes
+                         after '=', as in --dither=atkinson
       --invert         swap black and white in the output, margins included
       --force          replace an output file that already exists
-      --info           print each picture's dimension, OTA size and kind
-                         instead of converting; with several files, each after
-                         its name
+      --info           print each picture's dimension (of any size), OTA size
+                         and kind instead of converting, and what an OTA file
+                         cut short lacks; with several files, each after its
+                         name
       --help           display this help and exit
       --version        output version information and exit
 
-With none of --fit, --threshold, --dither and --invert, every picture keeps
-its size and pixels exactly as the black-and-white rule above makes them.
+With none of --fit, --normalize, --threshold, --dither and --invert, every
+picture keeps its size and pixels exactly as the black-and-white rule above
+makes them.
 
 A picture is never written to a terminal. Messages go to standard error as
 'monoframe-convert: FILE: WHAT: REASON', naming the file they are about
@@ -125,6 +139,9 @@ std::string FailureLine(const Failure& failure, std::string_view name, const Ton
     case Failure::Stage::Decoding:
         if (ReaderErrorOf<OtaError>(failure))
             return Line(name, "error reading file", reason);
+        // A PNG file is told by eight bytes that no other file has.
+        if (ReaderErrorOf<PngError>(failure))
+            return Line(name, "damaged PNG file", reason);
         return Line(name, "unrecognized file format", reason);
     case Failure::Stage::Size:
         if (tone.fit)
@@ -180,7 +197,7 @@ std::optional<std::string> WriteToStream(const CBitmap& picture, PictureFormat f
 // Writes the picture where `output` says, refusing to replace a file unless
 // `force`, and never the file it was read from; the line to report on failure.
 std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, const FileOrStream& input,
-                                const FileOrStream& output, bool force)
+                                const FileOrStream& output, bool force, FolderFlushes& flushes)
 {
     const std::string* path = std::get_if<std::string>(&output);
     const std::string* inputPath = std::get_if<std::string>(&input);
@@ -203,24 +220,54 @@ std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, co
         return Line(*path, kExistsUseForce);
     } else {
         // Without --force a file that appears meanwhile is kept as well.
-        failure = SavePicture(picture, *path, format, force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
+        failure = SavePicture(picture, *path, format, force ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting,
+                              &flushes);
     }
     if (failure)
         return FailureLine(*failure, NameOf(output, kStandardOutput));
     return std::nullopt;
 }
 
-// Where a picture read from `input` goes without -o: beside the file, or to
-// standard output when it came from standard input.
-FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format)
+// Where a picture read from `input` goes without -o: beside the file, or in
+// the --output-dir folder under its own name, or to standard output when it
+// came from standard input.
+FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format, const std::optional<std::string>& folder)
 {
-    if (const std::string* path = std::get_if<std::string>(&input))
-        return OutputPathFor(*path, format);
-    return StandardStreamArgument{};
+    const std::string* path = std::get_if<std::string>(&input);
+    if (!path)
+        return StandardStreamArgument{};
+    const std::filesystem::path beside = OutputPathFor(*path, format);
+    return folder ? (std::filesystem::path(*folder) / beside.filename()).string() : beside.string();
+}
+
+// Why the --output-dir folder cannot take the outputs, if it cannot.
+std::optional<std::string> CheckOutputFolder(const std::string& folder)
+{
+    if (const auto error = CheckFolder(folder))
+        return Line(folder, "cannot use as the output folder", FailureReason(Failure{Failure::Stage::Opening, {}, *error}));
+    return std::nullopt;
+}
+
+// Every new name that the batch made is durable only once its folder is
+// flushed: each folder once, after the last file.
+bool FlushFolders(FolderFlushes& flushes)
+{
+    if (const auto error = flushes.FlushAll()) {
+        Report(Line(error->path, "cannot flush the folder to the disk",
+                    FailureReason(Failure{Failure::Stage::Writing, {}, *error})));
+        return false;
+    }
+    return true;
 }
 
 bool ConvertAll(const ConvertRequest& request)
 {
+    if (request.outputFolder)
+        if (const auto message = CheckOutputFolder(*request.outputFolder)) {
+            Report(*message);
+            return false;
+        }
+    FolderFlushes flushes;
     bool allSucceeded = true;
     for (const FileOrStream& input : request.files) {
         const LoadOutcome loaded = Load(input, request.tone);
@@ -230,13 +277,40 @@ bool ConvertAll(const ConvertRequest& request)
             continue;
         }
         const PictureFormat format = ChosenOutputKind(request.to, request.output, loaded.format);
-        const FileOrStream output = request.output ? *request.output : DefaultOutput(input, format);
-        if (const auto message = Save(loaded.picture, format, input, output, request.force)) {
+        const FileOrStream output =
+            request.output ? *request.output : DefaultOutput(input, format, request.outputFolder);
+        if (const auto message = Save(loaded.picture, format, input, output, request.force, flushes)) {
             Report(*message);
             allSucceeded = false;
         }
     }
-    return allSucceeded;
+    return FlushFolders(flushes) && allSucceeded;
+}
+
+InspectOutcome Inspect(const FileOrStream& file)
+{
+    if (const std::string* path = std::get_if<std::string>(&file))
+        return InspectPicture(*path);
+    CFile input(StandardStream::Input, std::string(kStandardInput));
+    return InspectPictureFrom(input);
+}
+
+// What --info prints of a picture: its dimension, its OTA size (or why it has
+// none yet), how much of an OTA file is missing, and its kind.
+std::string InfoText(const InspectOutcome& inspected)
+{
+    const LoadOutcome& loaded = inspected.loaded;
+    std::string text;
+    if (loaded.picture.HasPicture())
+        text = PropertiesText(loaded.picture);
+    else
+        text = "Dimension: " + DimensionText(inspected.dimension.width, inspected.dimension.height) +
+               "\nSize: none yet: an OTA bitmap is at most " + LargestDimensionText() + " pixels (use --fit)";
+    if (inspected.missingBytes > 0)
+        text += "\nCut short: " + std::to_string(inspected.missingBytes) + " of its " +
+                std::to_string(OtaSize(inspected.dimension.width, inspected.dimension.height)) +
+                " bytes are missing (shown white)";
+    return text + "\nKind: " + std::string(NameOf(loaded.format)) + "\n";
 }
 
 bool PrintInfoAll(const std::vector<FileOrStream>& files)
@@ -244,9 +318,9 @@ bool PrintInfoAll(const std::vector<FileOrStream>& files)
     bool allSucceeded = true;
     bool printedAny = false;
     for (const FileOrStream& input : files) {
-        const LoadOutcome loaded = Load(input);
-        if (!loaded.Succeeded()) {
-            Report(FailureLine(*loaded.failure, InputName(input)));
+        const InspectOutcome inspected = Inspect(input);
+        if (!inspected.loaded.Succeeded()) {
+            Report(FailureLine(*inspected.loaded.failure, InputName(input), ToneOptions{.fit = PictureSize{1, 1}}));
             allSucceeded = false;
             continue;
         }
@@ -255,10 +329,7 @@ bool PrintInfoAll(const std::vector<FileOrStream>& files)
             Print(InputName(input));
             Print(":\n");
         }
-        Print(PropertiesText(loaded.picture));
-        Print("\nKind: ");
-        Print(NameOf(loaded.format));
-        Print("\n");
+        Print(InfoText(inspected));
         printedAny = true;
     }
     return allSucceeded;

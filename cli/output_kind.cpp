@@ -14,6 +14,13 @@ std::string Lowercase(std::string text)
     return text;
 }
 
+// A file name's extension without the dot, in lower case; empty when none.
+std::string ExtensionOfName(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.size() < 2 ? std::string() : Lowercase(extension.substr(1));
+}
+
 }  // namespace
 
 std::vector<PictureFormat> WrittenKinds()
@@ -35,10 +42,27 @@ std::optional<PictureFormat> ParseOutputKind(std::string_view name)
 
 std::optional<PictureFormat> OutputKindOfName(const std::string& path)
 {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    if (extension.size() < 2)
+    const std::string extension = ExtensionOfName(path);
+    if (extension.empty())
         return std::nullopt;
-    return ParseOutputKind(Lowercase(extension.substr(1)));
+    return ParseOutputKind(extension);
+}
+
+std::optional<PictureFormat> ReadOnlyKindOfName(const std::string& path)
+{
+    const std::string extension = ExtensionOfName(path);
+    if (extension.empty())
+        return std::nullopt;
+    std::optional<PictureFormat> readOnly;
+    for (const PictureKind& kind : PictureKinds()) {
+        if (std::ranges::find(kind.extensions, extension) == kind.extensions.end())
+            continue;
+        if (kind.write)
+            return std::nullopt;
+        if (!readOnly)
+            readOnly = kind.format;
+    }
+    return readOnly;
 }
 
 PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optional<FileOrStream>& output,

@@ -19,6 +19,10 @@ std::optional<PictureFormat> ParseOutputKind(std::string_view name);
 // extensions and for names without one.
 std::optional<PictureFormat> OutputKindOfName(const std::string& path);
 
+// A kind that is read but not written, when a file name's extension (in any
+// case) is one of its extensions and of no kind written: "x.jpg" is JPEG.
+std::optional<PictureFormat> ReadOnlyKindOfName(const std::string& path);
+
 // What a picture read from a `source` file is written as: the kind --to
 // names, else the kind -o's extension names, else the kind ConvertedFormat
 // gives.

@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -41,13 +42,23 @@ std::optional<Luma> ParseThreshold(std::string_view text)
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::array kDitherNames{std::pair{std::string_view("floyd-steinberg"), Dither::FloydSteinberg},
+                                  std::pair{std::string_view("atkinson"), Dither::Atkinson}};
+
+}  // namespace
+
+bool IsDitherName(std::string_view text)
+{
+    return std::ranges::any_of(kDitherNames, [text](const auto& named) { return named.first == text; });
+}
+
 std::optional<Dither> ParseDither(std::string_view text)
 {
-    constexpr std::array kinds{std::pair{std::string_view("floyd-steinberg"), Dither::FloydSteinberg},
-                               std::pair{std::string_view("atkinson"), Dither::Atkinson}};
     if (text.empty())
         return std::nullopt;
-    for (const auto& [name, kind] : kinds)
+    for (const auto& [name, kind] : kDitherNames)
         if (name.starts_with(text))
             return kind;
     return std::nullopt;

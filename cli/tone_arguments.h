@@ -15,5 +15,8 @@ std::optional<PictureSize> ParseFitBox(std::string_view text);
 // A grey level 0 to 255, as the light below which a pixel is black.
 std::optional<Luma> ParseThreshold(std::string_view text);
 
+// Whether the text is the full name of a kind of dithering.
+bool IsDitherName(std::string_view text);
+
 // "floyd-steinberg" or "atkinson", or a unique beginning of one.
 std::optional<Dither> ParseDither(std::string_view text);

@@ -16,6 +16,11 @@ enum class FileKind {
 
 FileKind KindOf(const std::string& path);
 
+// Why `path`, its symbolic links followed, names no folder to put files in:
+// ENOENT when nothing has the name, ENOTDIR when it is no folder, or the
+// system's refusal to tell; none for a folder.
+std::optional<FileError> CheckFolder(const std::string& path);
+
 // Whether both paths name one existing file.
 bool IsSameFile(const std::string& path, const std::string& other);
 

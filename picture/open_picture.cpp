@@ -1,6 +1,10 @@
 #include "open_picture.h"
 
 #include "file_source.h"
+#include "ota.h"
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -16,6 +20,42 @@ LoadOutcome SystemFailed(std::optional<FileError> error)
     return Failed(Failure::Stage::Reading, {}, std::move(error));
 }
 
+// Counts the bytes that a reader takes, and keeps the first of them.
+class CountingSource final : public ByteSource {
+public:
+    explicit CountingSource(ByteSource& source) : m_source(source) {}
+    std::size_t Read(std::span<std::uint8_t> into) override
+    {
+        const std::size_t got = m_source.Read(into);
+        const std::size_t kept = std::min(got, kZeroFirstByteKindBytes - std::min(m_first.size(), kZeroFirstByteKindBytes));
+        m_first.insert(m_first.end(), into.begin(), into.begin() + static_cast<std::ptrdiff_t>(kept));
+        m_count += got;
+        return got;
+    }
+    std::size_t Count() const { return m_count; }
+    std::span<const std::uint8_t> First() const { return m_first; }
+
+private:
+    ByteSource& m_source;
+    std::size_t m_count = 0;
+    std::vector<std::uint8_t> m_first;
+};
+
+// Why the reader refused the file. One that begins with 0 but is plainly of
+// another kind is of no kind read, not a broken OTA bitmap: the bytes that
+// tell are read on for it.
+LoadOutcome Refused(const PictureKind& kind, const ReaderError& error, CountingSource& source)
+{
+    if (kind.format == PictureFormat::Ota) {
+        std::array<std::uint8_t, kZeroFirstByteKindBytes> more{};
+        if (source.First().size() < more.size())
+            source.Read(std::span(more).first(more.size() - source.First().size()));
+        if (IsIconCursorOrTarga(source.First()))
+            return Failed(Failure::Stage::Decoding, {});
+    }
+    return Failed(IsSizeLimit(error) ? Failure::Stage::Size : Failure::Stage::Decoding, error);
+}
+
 // The file is read by its kind's reader through the tone road; a failure of
 // the system while it is read is told before the reader's own verdict.
 LoadOutcome ReadKind(CFile& file, const SourceBytes& first, const PictureKind& kind, const ToneOptions& options)
@@ -24,33 +64,106 @@ LoadOutcome ReadKind(CFile& file, const SourceBytes& first, const PictureKind& k
     ToneRoad road(picture, options);
     FileSource fileSource(file, first.data);
     MemorySource firstOnly(first.data);
-    ByteSource& source = first.ended ? static_cast<ByteSource&>(firstOnly) : fileSource;
+    CountingSource source(first.ended ? static_cast<ByteSource&>(firstOnly) : fileSource);
     const ReaderError error = kind.read(source, road, road.MaxSourceSide(), options.fit);
+    LoadOutcome refused = IsReaderSuccess(error) ? LoadOutcome{} : Refused(kind, error, source);
     if (fileSource.Error())
         return SystemFailed(fileSource.Error());
     if (auto closeError = file.Close())
         return SystemFailed(std::move(closeError));
     if (IsReaderSuccess(error))
         return {std::move(picture), kind.format, std::nullopt};
-    return Failed(IsSizeLimit(error) ? Failure::Stage::Size : Failure::Stage::Decoding, error);
+    return refused;
 }
 
-// The first bytes tell the kind: one byte when it alone does, else up to
-// kSignatureBytes.
-LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
+// Takes a picture that may be held, as the default tone road does, and of a
+// larger one only its dimension, refusing its rows.
+class DimensionSink final : public LumaSink {
+public:
+    explicit DimensionSink(CBitmap& picture) : m_sink(picture) {}
+    bool Begin(int width, int height) override
+    {
+        m_dimension = {width, height};
+        return width <= CBitmap::kMaxSide && height <= CBitmap::kMaxSide && m_sink.Begin(width, height);
+    }
+    void Row(std::span<const Luma> row) override { m_sink.Row(row); }
+    bool TakePicture(const CBitmap& picture) override
+    {
+        m_dimension = {picture.Width(), picture.Height()};
+        return m_sink.TakePicture(picture);
+    }
+    std::optional<PictureSize> Dimension() const { return m_dimension; }
+
+private:
+    BitmapSink m_sink;
+    std::optional<PictureSize> m_dimension;
+};
+
+InspectOutcome InspectKind(CFile& file, const SourceBytes& first, const PictureKind& kind)
+{
+    CBitmap picture;
+    DimensionSink sink(picture);
+    FileSource fileSource(file, first.data);
+    MemorySource firstOnly(first.data);
+    CountingSource source(first.ended ? static_cast<ByteSource&>(firstOnly) : fileSource);
+    const ReaderError error = kind.read(source, sink, kMaxSourceSide, std::nullopt);
+    const std::optional<PictureSize> dimension = sink.Dimension();
+    const bool tooLargeToHold = dimension && !picture.HasPicture();
+    const bool refused = !IsReaderSuccess(error) && !tooLargeToHold;
+    LoadOutcome refusal = refused ? Refused(kind, error, source) : LoadOutcome{};
+    if (fileSource.Error())
+        return {SystemFailed(fileSource.Error())};
+    if (auto closeError = file.Close())
+        return {SystemFailed(std::move(closeError))};
+    if (refused)
+        return {std::move(refusal)};
+    InspectOutcome outcome{{std::move(picture), kind.format, std::nullopt}, *dimension};
+    if (kind.format == PictureFormat::Ota) {
+        const std::size_t whole = OtaSize(dimension->width, dimension->height);
+        outcome.missingBytes = source.Count() < whole ? whole - source.Count() : 0;
+    }
+    return outcome;
+}
+
+// The first bytes of a file, as many as tell its kind: one byte when it
+// alone does, else up to kSignatureBytes; the kind they tell.
+std::optional<Failure> ReadFirstBytes(CFile& file, SourceBytes& first, std::optional<PictureFormat>& format)
 {
     FileSource fileSource(file, {});
-    SourceBytes first;
     ReadUpTo(fileSource, first, 1);
     if (!PictureFormatOf(first.data))
         ReadUpTo(fileSource, first, kSignatureBytes);
     if (fileSource.Error())
-        return SystemFailed(fileSource.Error());
-    const std::optional<PictureFormat> format = PictureFormatOf(first.data);
+        return SystemFailed(fileSource.Error()).failure;
+    format = PictureFormatOf(first.data);
     if (!format) {
         if (auto error = file.Close())
-            return SystemFailed(std::move(error));
-        return Failed(Failure::Stage::Decoding, {});
+            return SystemFailed(std::move(error)).failure;
+        return Failure{Failure::Stage::Decoding, {}, std::nullopt};
+    }
+    return std::nullopt;
+}
+
+InspectOutcome InspectOpened(CFile& file)
+{
+    SourceBytes first;
+    std::optional<PictureFormat> format;
+    if (auto failure = ReadFirstBytes(file, first, format)) {
+        InspectOutcome outcome;
+        outcome.loaded.failure = std::move(failure);
+        return outcome;
+    }
+    return InspectKind(file, first, KindOf(*format));
+}
+
+LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
+{
+    SourceBytes first;
+    std::optional<PictureFormat> format;
+    if (auto failure = ReadFirstBytes(file, first, format)) {
+        LoadOutcome outcome;
+        outcome.failure = std::move(failure);
+        return outcome;
     }
     return ReadKind(file, first, KindOf(*format), options);
 }
@@ -68,4 +181,17 @@ LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options)
 LoadOutcome LoadPictureFrom(CFile& file, const ToneOptions& options)
 {
     return ReadPicture(file, options);
+}
+
+InspectOutcome InspectPicture(const std::string& path)
+{
+    CFile file;
+    if (auto error = file.OpenForReading(path))
+        return {Failed(Failure::Stage::Opening, {}, std::move(error))};
+    return InspectOpened(file);
+}
+
+InspectOutcome InspectPictureFrom(CFile& file)
+{
+    return InspectOpened(file);
 }

@@ -29,3 +29,17 @@ LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options = {}
 
 // The same from a file open for reading, such as standard input.
 LoadOutcome LoadPictureFrom(CFile& file, const ToneOptions& options = {});
+
+// What a file tells of its picture before it is converted: the picture, read
+// as LoadPicture reads it, when it may be held (at most 255 x 255); else only
+// its dimension as shown (a JPEG turned as its orientation says), read no
+// further than the reader needs to tell it, up to the sides that fitting
+// takes. An OTA file shorter than its header says is shown, white where it
+// ends, and tells how many bytes it lacks.
+struct InspectOutcome {
+    LoadOutcome loaded;            // no picture when it is too large to hold
+    PictureSize dimension{};       // meaningful on success
+    std::size_t missingBytes = 0;  // bytes an OTA file lacks of what its header says
+};
+InspectOutcome InspectPicture(const std::string& path);
+InspectOutcome InspectPictureFrom(CFile& file);

@@ -35,6 +35,22 @@ bool HasOtaSignature(std::span<const std::uint8_t> prefix)
     return !prefix.empty() && prefix[0] == 0;
 }
 
+bool IsIconCursorOrTarga(std::span<const std::uint8_t> prefix)
+{
+    if (prefix.size() >= 6 && prefix[0] == 0 && prefix[1] == 0 && (prefix[2] == 1 || prefix[2] == 2) &&
+        prefix[3] == 0 && (prefix[4] != 0 || prefix[5] != 0))
+        return true;
+    if (prefix.size() < kZeroFirstByteKindBytes || prefix[0] != 0)
+        return false;
+    const auto word = [&](std::size_t at) { return prefix[at] | (prefix[at + 1] << 8); };
+    const std::uint8_t colourMapType = prefix[1], pictureType = prefix[2], depth = prefix[16];
+    const bool knownType = pictureType == 1 || pictureType == 2 || pictureType == 3 || pictureType == 9 ||
+                           pictureType == 10 || pictureType == 11;
+    const bool knownDepth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    const bool mapHolds = (colourMapType == 1) == (pictureType == 1 || pictureType == 9);
+    return colourMapType <= 1 && knownType && mapHolds && knownDepth && word(12) != 0 && word(14) != 0;
+}
+
 OtaError ReadOta(ByteSource& source, LumaSink& sink)
 {
     SourceBytes bytes;

@@ -48,6 +48,16 @@ std::size_t OtaBytesNeeded(std::span<const std::uint8_t> prefix);
 // header: one byte tells.
 bool HasOtaSignature(std::span<const std::uint8_t> prefix);
 
+// Bytes enough to tell the kinds below from an OTA header: a TGA header.
+inline constexpr std::size_t kZeroFirstByteKindBytes = 18;
+
+// True when the first bytes of a file that an OTA reader refused are plainly
+// another kind that also begins with 0: an icon or a cursor (0 0 1 0 or
+// 0 0 2 0 and a count of pictures) or a TGA picture without an identifier
+// (a colour-map type of 0 or 1, a known picture type, sides and a depth that
+// hold). No OTA file that reads is one of them.
+bool IsIconCursorOrTarga(std::span<const std::uint8_t> prefix);
+
 // Reads an OTA file from `source`, no further than its header says, and hands
 // its picture to `sink` whole: a sink of the default rule takes it exactly as
 // it is stored. Its sides of at most 255 pixels are within what every sink

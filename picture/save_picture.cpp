@@ -39,12 +39,12 @@ Failure SaveFailed(FileError error)
 }  // namespace
 
 std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format,
-                                   ReplaceMode mode)
+                                   ReplaceMode mode, FolderFlushes* later)
 {
     const auto bytes = FileBytesOf(picture, format);
     if (!bytes)
         return EncodingFailed();
-    if (auto error = ReplaceFileSafely(path, *bytes, mode))
+    if (auto error = ReplaceFileSafely(path, *bytes, mode, later))
         return SaveFailed(std::move(*error));
     return std::nullopt;
 }

@@ -74,6 +74,20 @@ PictureSize FittedSize(PictureSize source, PictureSize box)
     return {static_cast<int>(std::clamp<std::int64_t>(width, 1, boxW)), box.height};
 }
 
+PictureSize CoveringSize(PictureSize source, PictureSize box)
+{
+    const auto w = static_cast<std::int64_t>(source.width);
+    const auto h = static_cast<std::int64_t>(source.height);
+    const auto boxW = static_cast<std::int64_t>(box.width);
+    const auto boxH = static_cast<std::int64_t>(box.height);
+    if (boxW * h <= boxH * w) {
+        const std::int64_t width = (2 * w * boxH + h) / (2 * h);
+        return {static_cast<int>(std::clamp<std::int64_t>(width, boxW, kMaxSourceSide)), box.height};
+    }
+    const std::int64_t height = (2 * h * boxW + w) / (2 * w);
+    return {box.width, static_cast<int>(std::clamp<std::int64_t>(height, boxH, kMaxSourceSide))};
+}
+
 ScaleStage::ScaleStage(LumaSink& next, PictureSize size, Averaging averaging)
     : m_next(next), m_size(size), m_averaging(averaging)
 {
@@ -81,6 +95,11 @@ ScaleStage::ScaleStage(LumaSink& next, PictureSize size, Averaging averaging)
 
 ScaleStage::ScaleStage(LumaSink& next, FitWithin box, Averaging averaging)
     : m_next(next), m_fitWithin(box.box), m_averaging(averaging)
+{
+}
+
+ScaleStage::ScaleStage(LumaSink& next, CoverWithin box, Averaging averaging)
+    : m_next(next), m_fitWithin(box.box), m_cover(true), m_averaging(averaging)
 {
 }
 
@@ -111,7 +130,7 @@ bool ScaleStage::Begin(int width, int height)
     if (m_fitWithin) {
         if (!SideInRange(m_fitWithin->width) || !SideInRange(m_fitWithin->height))
             return false;
-        m_size = FittedSize({width, height}, *m_fitWithin);
+        m_size = m_cover ? CoveringSize({width, height}, *m_fitWithin) : FittedSize({width, height}, *m_fitWithin);
     }
     if (!SideInRange(m_size.width) || !SideInRange(m_size.height))
         return false;
@@ -237,4 +256,23 @@ void CentreStage::Row(std::span<const Luma> row)
     m_next.Row(m_out);
     if (++m_rowsIn == m_picture.height)
         WhiteRows(m_box.height - m_picture.height - (m_box.height - m_picture.height) / 2);
+}
+
+CropStage::CropStage(LumaSink& next, PictureSize box) : m_next(next), m_box(box) {}
+
+bool CropStage::Begin(int width, int height)
+{
+    m_kept = {std::min(width, m_box.width), std::min(height, m_box.height)};
+    m_left = (width - m_kept.width) / 2;
+    m_top = (height - m_kept.height) / 2;
+    m_rowsIn = 0;
+    return m_next.Begin(m_kept.width, m_kept.height);
+}
+
+void CropStage::Row(std::span<const Luma> row)
+{
+    const int y = m_rowsIn++;
+    if (y < m_top || y >= m_top + m_kept.height || row.size() < static_cast<std::size_t>(m_left + m_kept.width))
+        return;
+    m_next.Row(row.subspan(static_cast<std::size_t>(m_left), static_cast<std::size_t>(m_kept.width)));
 }

@@ -16,6 +16,12 @@ struct PictureSize {
 // each side rounded to the nearest pixel and at least 1.
 PictureSize FittedSize(PictureSize source, PictureSize box);
 
+// The smallest size of the same proportions as `source` that covers `box`,
+// each side rounded to the nearest pixel and at least the box's; the long side
+// at most kMaxSourceSide (a source more than 64 times wider than high, or the
+// other way, is then squeezed along it).
+PictureSize CoveringSize(PictureSize source, PictureSize box);
+
 // How reduced pixels are averaged. In the file's values, a fine pattern keeps
 // its share of black: a one-bit checkerboard halved becomes grey 127.5, which
 // thresholding or dithering in the same values turns back into half black.
@@ -31,6 +37,13 @@ struct FitWithin {
     PictureSize box;
 };
 
+// The smallest size of the source's proportions that covers a box, decided
+// when the source's size is known: the picture is then cut to the box.
+struct CoverWithin {
+    explicit CoverWithin(PictureSize within) : box(within) {}
+    PictureSize box;
+};
+
 // Scales rows to a given size, keeping nothing but one output row of sums;
 // refuses a source or size with a side over kMaxSourceSide, which keeps the
 // sums exact in 64 bits.
@@ -43,6 +56,8 @@ public:
     ScaleStage(LumaSink& next, PictureSize size, Averaging averaging = Averaging::FileValues);
     // To the FittedSize of the source within `box`, as a phone's screen takes a picture.
     ScaleStage(LumaSink& next, FitWithin box, Averaging averaging = Averaging::FileValues);
+    // To the CoveringSize of the source over `box`, to be cut by a CropStage.
+    ScaleStage(LumaSink& next, CoverWithin box, Averaging averaging = Averaging::FileValues);
 
     bool Begin(int width, int height) override;
     void Row(std::span<const Luma> row) override;
@@ -62,6 +77,7 @@ private:
 
     LumaSink& m_next;
     std::optional<PictureSize> m_fitWithin;
+    bool m_cover = false;  // m_fitWithin is a box to cover, not to fit in
     PictureSize m_size;
     Averaging m_averaging;
     PictureSize m_source;
@@ -96,4 +112,23 @@ private:
     int m_left = 0;
     int m_rowsIn = 0;
     std::vector<Luma> m_out;
+};
+
+// Cuts rows to `box`, taking as much from each side (the spare pixel of an odd
+// cut from the right and below), as a photo is cut to fill a screen. Passes
+// a picture no larger than the box as it is.
+class CropStage final : public LumaSink {
+public:
+    CropStage(LumaSink& next, PictureSize box);
+
+    bool Begin(int width, int height) override;
+    void Row(std::span<const Luma> row) override;
+
+private:
+    LumaSink& m_next;
+    PictureSize m_box;
+    PictureSize m_kept;
+    int m_left = 0;
+    int m_top = 0;
+    int m_rowsIn = 0;
 };

@@ -152,6 +152,50 @@ void DitherStage::Row(std::span<const Luma> row)
     m_next.Row(m_out);
 }
 
+NormalizeStage::NormalizeStage(LumaSink& next) : m_next(next) {}
+
+bool NormalizeStage::Begin(int width, int height)
+{
+    if (width < 1 || height < 1 || width > CBitmap::kMaxSide || height > CBitmap::kMaxSide)
+        return false;
+    m_size = {width, height};
+    m_rows.clear();
+    m_rows.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    return m_next.Begin(width, height);
+}
+
+void NormalizeStage::Row(std::span<const Luma> row)
+{
+    const auto width = static_cast<std::size_t>(m_size.width);
+    const std::size_t whole = width * static_cast<std::size_t>(m_size.height);
+    if (m_rows.size() >= whole || row.size() < width)
+        return;
+    m_rows.insert(m_rows.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(width));
+    if (m_rows.size() == whole)
+        Stretch();
+}
+
+void NormalizeStage::Stretch()
+{
+    std::vector<Luma> sorted = m_rows;
+    const std::size_t count = sorted.size();
+    const std::size_t clipped = count * kClippedPerMille / 1000;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(clipped), sorted.end());
+    const Luma dark = sorted[clipped];
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count - 1 - clipped), sorted.end());
+    const Luma light = sorted[count - 1 - clipped];
+    if (light > dark) {
+        const auto range = static_cast<std::uint64_t>(light - dark);
+        for (Luma& value : m_rows) {
+            const Luma from = std::clamp(value, dark, light) - dark;
+            value = static_cast<Luma>((static_cast<std::uint64_t>(from) * kWhiteLuma + range / 2) / range);
+        }
+    }
+    const auto width = static_cast<std::size_t>(m_size.width);
+    for (std::size_t start = 0; start < count; start += width)
+        m_next.Row(std::span<const Luma>(m_rows).subspan(start, width));
+}
+
 InvertStage::InvertStage(LumaSink& next) : m_next(next) {}
 
 bool InvertStage::Begin(int width, int height)

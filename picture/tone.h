@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "luma.h"
+#include "scale.h"
 
 #include <vector>
 
@@ -66,6 +67,28 @@ private:
     // above; kMargin extra on each side.
     std::vector<std::int32_t> m_errors[3];
     std::vector<Luma> m_out;
+};
+
+// Stretches the picture's levels so that its darkest 0.5 % becomes black and
+// its lightest 0.5 % white, the levels between spread evenly; a picture of
+// one level passes as it is. It needs every level first, so it holds the
+// rows (at most 255 x 255, as fitted) and hands them on after the last.
+class NormalizeStage final : public LumaSink {
+public:
+    explicit NormalizeStage(LumaSink& next);
+
+    bool Begin(int width, int height) override;
+    void Row(std::span<const Luma> row) override;
+
+    // The share of pixels at each end that become black or white, in 1/1000.
+    static constexpr std::size_t kClippedPerMille = 5;
+
+private:
+    void Stretch();
+
+    LumaSink& m_next;
+    PictureSize m_size;
+    std::vector<Luma> m_rows;
 };
 
 // Swaps light and dark: after a one-bit stage, exactly black for white.

@@ -11,8 +11,14 @@ ToneRoad::ToneRoad(CBitmap& picture, const ToneOptions& options) : m_sink(pictur
         m_first = &m_dither.emplace(*m_first, *options.dither);
     else if (options.threshold != kDefaultThresholdLuma || options.invert)
         m_first = &m_threshold.emplace(*m_first, options.threshold);
-    if (options.fit)
+    if (options.normalize)
+        m_first = &m_normalize.emplace(*m_first);
+    if (options.fit && options.crop) {
+        m_first = &m_crop.emplace(*m_first, *options.fit);
+        m_first = &m_scale.emplace(*m_first, CoverWithin(*options.fit));
+    } else if (options.fit) {
         m_first = &m_scale.emplace(*m_first, FitWithin(*options.fit));
+    }
 }
 
 int ToneRoad::MaxSourceSide() const

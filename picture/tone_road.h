@@ -14,13 +14,16 @@ struct ToneOptions {
     std::optional<Dither> dither;             // error diffusion in place of a threshold
     Luma threshold = kDefaultThresholdLuma;   // black below this light, when not dithering
     bool invert = false;                      // black for white in the finished picture, margins too
+    bool crop = false;                        // with fit: fill the whole box, cutting what overflows evenly
+    bool normalize = false;                   // stretch the levels first: 0.5 % black and 0.5 % white
 
     friend bool operator==(const ToneOptions&, const ToneOptions&) = default;
 };
 
-// The stages that the options ask for, ending in `picture`: scaling, then the
-// threshold or the dithering (before the margins, so that no error reaches
-// them), then the white margins, then inverting. With the default options the
+// The stages that the options ask for, ending in `picture`: scaling (to fit
+// the box, or to cover it and be cut to it), then stretching the levels, then
+// the threshold or the dithering (before the margins, so that no error
+// reaches them), then the white margins, then inverting. With the default options the
 // rows go straight to the BitmapSink.
 class ToneRoad final : public LumaSink {
 public:
@@ -42,6 +45,8 @@ private:
     std::optional<CentreStage> m_centre;
     std::optional<ThresholdStage> m_threshold;
     std::optional<DitherStage> m_dither;
+    std::optional<NormalizeStage> m_normalize;
+    std::optional<CropStage> m_crop;
     std::optional<ScaleStage> m_scale;
     LumaSink* m_first;
 };

@@ -54,6 +54,17 @@ TEST(ConvertArguments, AcceptsWhatGnuToolsAccept)
             files.push_back(Named(file));
         EXPECT_EQ(request->files, files) << label;
     }
+    // -O and --output-dir name the folder; --output still names -o, and a kind
+    // only read is written when --to asks for it in so many words.
+    for (const Args& arguments : {Args{"-O", "out", "a", "b"}, Args{"-Oout", "a", "b"}, Args{"--output-d=out", "a", "b"}}) {
+        const ConvertCommand parsed = ParseConvertArguments(arguments);
+        const ConvertRequest* request = std::get_if<ConvertRequest>(&parsed);
+        ASSERT_NE(request, nullptr) << testing::PrintToString(arguments);
+        EXPECT_EQ(request->outputFolder, "out");
+        EXPECT_EQ(request->files.size(), 2u);
+    }
+    EXPECT_TRUE(std::holds_alternative<ConvertRequest>(ParseConvertArguments({"--to", "ota", "-o", "x.jpg", "a"})));
+    EXPECT_TRUE(std::holds_alternative<ConvertRequest>(ParseConvertArguments({"-o", "x.pnm", "a"})));
     // The first --help or --version decides, whatever follows.
     EXPECT_EQ(ParseConvertArguments({"--help", "--bogus"}), ConvertCommand(ShowHelp{}));
     EXPECT_EQ(ParseConvertArguments({"--h"}), ConvertCommand(ShowHelp{}));
@@ -74,8 +85,21 @@ TEST(ConvertArguments, RefusesWrongCommandLinesWithTheirReason)
         {{"--help=yes"}, "option '--help' doesn't allow an argument"},
         {{"--forc=1", "a"}, "option '--force' doesn't allow an argument"},
         {{"-o", "x", "a", "b"}, "-o needs exactly one FILE"},
-        {{"--info", "-o", "x", "a"}, "--info writes no file; -o and --force do not apply"},
-        {{"--info", "--force", "a"}, "--info writes no file; -o and --force do not apply"},
+        {{"--info", "-o", "x", "a"}, "--info writes no file; -o, --output-dir and --force do not apply"},
+        {{"--info", "--force", "a"}, "--info writes no file; -o, --output-dir and --force do not apply"},
+        {{"--info", "-O", "d", "a"}, "--info writes no file; -o, --output-dir and --force do not apply"},
+        {{"a", "-O"}, "option requires an argument -- 'O'"},
+        {{"-O", "d", "-o", "x", "a"}, "-o and --output-dir cannot be used together"},
+        {{"-O", "d", "a", "-"}, "standard input has no name to write under in the --output-dir folder; use -o"},
+        {{"-o", "x.jpg", "a"},
+         "'x.jpg' names a JPEG file, a kind that is read but not written; the kinds written are ota, bmp, png and pbm"},
+        {{"-o", "dir/x.WebP", "a"},
+         "'dir/x.WebP' names a WebP file, a kind that is read but not written; the kinds written are ota, bmp, png and pbm"},
+        {{"-o", "x.pgm", "a"},
+         "'x.pgm' names a PGM file, a kind that is read but not written; the kinds written are ota, bmp, png and pbm"},
+        {{"--dither", "atkinson", "a"}, "'atkinson' is read as a FILE; to choose the dithering, write '--dither=atkinson'"},
+        {{"--dit", "floyd-steinberg", "a"},
+         "'floyd-steinberg' is read as a FILE; to choose the dithering, write '--dither=floyd-steinberg'"},
     };
     for (const auto& [arguments, reason] : cases)
         EXPECT_EQ(ParseConvertArguments(arguments), ConvertCommand(UsageError{reason}))

@@ -66,11 +66,35 @@ TEST_F(Converter, OptionsAndExitStatuses)
         {{"-o", "x.ota", "logo.bmp", "black-ends.ota"}, 2, "", "monoframe-convert: -o needs exactly one FILE\n" + kTryHelp},
         {{}, 2, "", "monoframe-convert: missing file operand\n" + kTryHelp},
         {{"--info", "-o", "x.ota", "logo.bmp"}, 2, "",
-         "monoframe-convert: --info writes no file; -o and --force do not apply\n" + kTryHelp},
+         "monoframe-convert: --info writes no file; -o, --output-dir and --force do not apply\n" + kTryHelp},
         {{"missing.ota"}, 1, "", "monoframe-convert: missing.ota: cannot open file: No such file or directory\n"},
     });
     // No run above was allowed to write a file.
     EXPECT_EQ(std::distance(fs::directory_iterator(Work()), {}), 2);
+}
+
+// The options of batches and of the tone road are told where users look:
+// the converter's --help, its man page and the README.
+TEST_F(Converter, HelpManPageAndReadmeTellTheBatchAndToneOptions)
+{
+    const Outcome help = Run({"--help"});
+    ASSERT_EQ(help.status, 0);
+    const std::string manPage = TextOf(ReadBytes(fs::path(MONOFRAME_SOURCE_DIR) / "res" / "monoframe-convert.1"));
+    const std::string readme = TextOf(ReadBytes(fs::path(MONOFRAME_SOURCE_DIR) / "README.md"));
+    const struct {
+        std::string help, manPage, readme;
+    } options[] = {
+        {"  -O, --output-dir=DIR ", ".BI \\-O \" DIR\\fR, \" \\-\\-output\\-dir= DIR\n", "`-O DIR` (or `--output-dir=DIR`)"},
+        {"      --crop ", ".B \\-\\-crop\n", "`--crop` with `--fit`"},
+        {"      --normalize ", ".B \\-\\-normalize\n", "`--normalize` stretches"},
+        {"--dither=atkinson", "\\-\\-dither atkinson", "`--dither atkinson` is refused"},
+        {"one of a kind only read is refused", "is refused, as the file would not be of its kind", "`-o x.jpg`"},
+    };
+    for (const auto& o : options) {
+        EXPECT_NE(help.out.find(o.help), std::string::npos) << o.help;
+        EXPECT_NE(manPage.find(o.manPage), std::string::npos) << o.manPage;
+        EXPECT_NE(readme.find(o.readme), std::string::npos) << o.readme;
+    }
 }
 
 TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
@@ -85,6 +109,34 @@ TEST_F(Converter, WritesBesideEachInputAndGoesOnAfterAFailure)
     EXPECT_EQ(ReadBytes(Work() / "logo.ota"), EncodeOta(m_logo));
     EXPECT_FALSE(fs::exists(Work() / "bad.bmp"));
     EXPECT_FALSE(fs::exists(Work() / "missing.ota"));
+}
+
+TEST_F(Converter, WritesEveryOutputIntoTheOutputFolderAndRefusesANameOfAKindOnlyRead)
+{
+    fs::create_directory(Work() / "out");
+    WriteBytes(Work() / "not-a-folder", {});
+    ExpectAnswers([&](const std::vector<std::string>& arguments) { return Run(arguments); }, {
+        {{"-O", "out", "-o", "x.ota", "logo.bmp"}, 2, "",
+         "monoframe-convert: -o and --output-dir cannot be used together\n" + kTryHelp},
+        {{"-o", "x.jpg", "logo.bmp"}, 2, "",
+         "monoframe-convert: 'x.jpg' names a JPEG file, a kind that is read but not written; the kinds written are "
+         "ota, bmp, png and pbm\n" + kTryHelp},
+        {{"--dither", "atkinson", "logo.bmp"}, 2, "",
+         "monoframe-convert: 'atkinson' is read as a FILE; to choose the dithering, write '--dither=atkinson'\n" +
+             kTryHelp},
+        {{"-O", "missing", "logo.bmp"}, 1, "",
+         "monoframe-convert: missing: cannot use as the output folder: No such file or directory\n"},
+        {{"--output-dir=not-a-folder", "logo.bmp"}, 1, "",
+         "monoframe-convert: not-a-folder: cannot use as the output folder: Not a directory\n"},
+    });
+    EXPECT_FALSE(fs::exists(Work() / "x.jpg"));
+
+    const Outcome run = Run({"-O", "out", "logo.bmp", "black-ends.ota", "--to=png", "../work/logo.bmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "monoframe-convert: out/logo.png: File exists; use --force to replace it\n");
+    EXPECT_EQ(ReadBytes(Work() / "out" / "black-ends.png"), EncodePng(PictureFromRows({"#......#"})));
+    EXPECT_EQ(ReadBytes(Work() / "out" / "logo.png"), EncodePng(m_logo));
+    EXPECT_FALSE(fs::exists(Work() / "logo.png"));
 }
 
 TEST_F(Converter, NamesTheFileAndTheSystemsReasonWhenItCannotOpenIt)
@@ -212,6 +264,124 @@ TEST_F(Converter, InfoPrintsThePropertiesOfEachFile)
               "logo.bmp:\nDimension: 72x14\nSize: 130 bytes\nKind: BMP\n\n"
               "standard input:\nDimension: 8x1\nSize: 5 bytes\nKind: OTA\n");
     EXPECT_EQ(several.err, "monoframe-convert: missing.ota: cannot open file: No such file or directory\n");
+}
+
+TEST_F(Converter, InfoTellsTheDimensionOfAPictureTooLargeToHoldAndWhatAShortOtaFileLacks)
+{
+    const std::vector<std::uint8_t> grey(4000 * 3, 0x80);
+    Bytes wide = EncodePng(GreyRaster{4000, 3, 8, 4000, grey});
+    WriteBytes(Work() / "wide.png", wide);
+    WriteBytes(Work() / "photo.jpg", JpegFileOf(PatternPicture(200, 100), {.orientation = 6}));
+    WriteBytes(Work() / "short.ota", {0x00, 0x10, 0x10, 0x01, 0xff, 0xff, 0xff});
+    const Outcome info = Run({"--info", "wide.png", "photo.jpg", "short.ota"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "wide.png:\nDimension: 4000x3\nSize: none yet: an OTA bitmap is at most 255x255 pixels (use --fit)\n"
+              "Kind: PNG\n\n"
+              "photo.jpg:\nDimension: 100x200\nSize: 2504 bytes\nKind: JPEG\n\n"
+              "short.ota:\nDimension: 16x16\nSize: 36 bytes\nCut short: 29 of its 36 bytes are missing (shown white)\n"
+              "Kind: OTA\n");
+    // The short file still converts, white where it ends.
+    ASSERT_EQ(Run({"short.ota"}).status, 0);
+    const std::string row(16, '.');
+    EXPECT_EQ(ReadBytes(Work() / "short.bmp"),
+              EncodeBmp(PictureFromRows({std::string(16, '#'), std::string(8, '#') + std::string(8, '.'), row, row, row,
+                                         row, row, row, row, row, row, row, row, row, row, row})));
+    // Beyond what fitting takes, the reason is the fitting's.
+    // The width in the header made one more than fitting takes.
+    std::vector<PngChunk> chunks = PngChunks(wide);
+    const std::uint32_t wider = kMaxSourceSide + 1;
+    for (std::size_t i = 0; i < 4; ++i)
+        chunks.front().data[i] = static_cast<std::uint8_t>(wider >> (24 - 8 * i));
+    WriteBytes(Work() / "huge.png", PngFromChunks(chunks));
+    const Outcome huge = Run({"--info", "huge.png"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err, "monoframe-convert: huge.png: the picture is too large to be fitted: at most 16384x16384 "
+                        "pixels, or 4096x4096 from a BMP file\n");
+}
+
+TEST_F(Converter, CropFillsTheBoxAndNormalizeStretchesADarkPicture)
+{
+    // 200 x 100, dark grey from level 50 at the top to 99 at the bottom.
+    std::vector<std::uint8_t> grey;
+    for (int y = 0; y < 100; ++y)
+        grey.insert(grey.end(), 200, static_cast<std::uint8_t>(50 + y / 2));
+    WriteBytes(Work() / "dark.png", EncodePng(GreyRaster{200, 100, 8, 200, grey}));
+    const auto fitted = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"--fit", "84x48", "dark.png", "-o", "-"});
+        const Outcome run = Run(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return DecodeOta(Bytes(run.out.begin(), run.out.end())).picture;
+    };
+    const auto rowOf = [](const CBitmap& picture, int y) {
+        std::string row;
+        for (int x = 0; x < picture.Width(); ++x)
+            row += picture.IsBlack(x, y) ? '#' : '.';
+        return row;
+    };
+    const std::string black(84, '#'), white(84, '.');
+    // Fitted, 84 x 42 of black between white margins above and below.
+    const CBitmap plain = fitted({});
+    EXPECT_EQ(rowOf(plain, 0), white);
+    EXPECT_EQ(rowOf(plain, 47), white);
+    EXPECT_EQ(rowOf(plain, 24), black);
+    // Cropped, black to every edge; normalized too, black above and white below.
+    const CBitmap cropped = fitted({"--crop"});
+    for (const int y : {0, 24, 47})
+        EXPECT_EQ(rowOf(cropped, y), black) << y;
+    const CBitmap stretched = fitted({"--crop", "--normalize"});
+    EXPECT_EQ(rowOf(stretched, 0), black);
+    EXPECT_EQ(rowOf(stretched, 47), white);
+
+    const Outcome noBox = Run({"--crop", "dark.png"});
+    EXPECT_EQ(noBox.status, 2);
+    EXPECT_EQ(noBox.err, "monoframe-convert: --crop cuts the picture to the --fit box; give --fit WxH\n" + kTryHelp);
+}
+
+// Files that begin with 0 but are plainly icons, cursors or TGA pictures are
+// of no kind read; a PNG file, told by its signature, is damaged when refused.
+TEST_F(Converter, TellsOtherKindsFromBrokenOtaFilesAndDamagedPngFiles)
+{
+    const auto tga = [](std::uint8_t mapType, std::uint8_t type, std::uint8_t depth) {
+        Bytes header(18, 0);
+        header[1] = mapType;
+        header[2] = type;
+        header[12] = header[14] = 16;
+        header[16] = depth;
+        header.resize(18 + 16 * 16 * 4, 0x80);
+        return header;
+    };
+    Bytes icon{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+    icon.resize(100, 0);
+    Bytes cursor = icon;
+    cursor[2] = 2;
+    const Bytes png = EncodePng(m_logo);
+    Bytes badCrc = png;
+    badCrc[29] ^= 0x40;  // the header's checksum
+    const struct {
+        const char* file;
+        Bytes bytes;
+        std::string line;
+    } cases[] = {
+        {"icon.ico", icon, "unrecognized file format"},
+        {"cursor.cur", cursor, "unrecognized file format"},
+        {"true-colour.tga", tga(0, 2, 24), "unrecognized file format"},
+        {"run-length.tga", tga(0, 10, 32), "unrecognized file format"},
+        {"colour-mapped.tga", tga(1, 1, 8), "unrecognized file format"},
+        {"zero.ota", {0, 0, 1, 1}, "error reading file: the width or the height is 0"},
+        {"deep.ota", {0, 1, 1, 8, 0}, "error reading file: the number of bits per pixel is not 1"},
+        {"bad-crc.png", badCrc, "damaged PNG file: a chunk's checksum does not match its data"},
+        {"cut.png", Bytes(png.begin(), png.begin() + 40), "damaged PNG file: the file is cut short"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Work() / c.file, c.bytes);
+        for (const auto& arguments : {std::vector<std::string>{c.file}, std::vector<std::string>{"--info", c.file}}) {
+            const Outcome run = Run(arguments);
+            EXPECT_EQ(run.status, 1) << c.file;
+            EXPECT_EQ(run.err, "monoframe-convert: " + std::string(c.file) + ": " + c.line + "\n");
+        }
+    }
 }
 
 // JPEG, GIF and WebP files are told by their content, whatever their names,

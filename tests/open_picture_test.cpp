@@ -379,12 +379,13 @@ TEST(OpenFile, ReadsNoMoreThanThePictureCanNeed)
         EXPECT_EQ(counter.Total(), kMaxBmpFileSize);
     }
     {
-        // An endless input whose width byte is 0: the header is all that is read.
+        // An endless input whose width byte is 0: no more is read than the
+        // bytes that tell an icon or a TGA picture from a broken OTA header.
         EndlessPipe input({0, 0});
         ReadCounter counter;
         const LoadOutcome outcome = LoadFrom(input.ReadEnd());
         EXPECT_EQ(outcome.failure, (Failure{Failure::Stage::Decoding, OtaError::ZeroSize, std::nullopt}));
-        EXPECT_EQ(counter.Total(), kOtaHeaderSize);
+        EXPECT_EQ(counter.Total(), kZeroFirstByteKindBytes);
     }
 }
 

@@ -146,6 +146,49 @@ TEST(ScaleStage, FitsWithinABoxAndCentresOnWhite)
     EXPECT_EQ(sink.Rows(), (LumaRows{white, white, half, half, half, half, white, white}));
 }
 
+TEST(CoveringSize, CoversTheBoxKeepingProportions)
+{
+    struct Case {
+        PictureSize source, box, covering;
+    };
+    for (const Case& c : {Case{{4000, 3000}, {84, 48}, {84, 63}},   // taller than the box: cut above and below
+                          Case{{100, 100}, {84, 48}, {84, 84}},
+                          Case{{200, 50}, {84, 48}, {192, 48}},      // wider: cut at the sides
+                          Case{{84, 48}, {84, 48}, {84, 48}},
+                          Case{{1, 1}, {84, 48}, {84, 84}},
+                          Case{{3, 1}, {255, 1}, {255, 85}},
+                          Case{{16384, 1}, {255, 255}, {16384, 255}}})  // the long side held to the limit
+        EXPECT_EQ(CoveringSize(c.source, c.box), c.covering)
+            << c.source.width << "x" << c.source.height << " over " << c.box.width << "x" << c.box.height;
+}
+
+TEST(CropStage, CutsAsMuchFromEachSideTheSparePixelRightAndBelow)
+{
+    {
+        RecordingSink sink;
+        CropStage crop(sink, {2, 2});
+        Feed({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, {16, 17, 18, 19, 20}, {21, 22, 23, 24, 25}}, crop);
+        EXPECT_EQ(sink.size, (PictureSize{2, 2}));
+        EXPECT_EQ(sink.Rows(), (LumaRows{{7, 8}, {12, 13}}));
+    }
+    {
+        // Covering the box, then cut: a wide source fills it, with no margin.
+        RecordingSink sink;
+        CropStage cut(sink, {4, 2});
+        ScaleStage cover(cut, CoverWithin{{4, 2}});
+        Feed({{0, 0, W, W, 0, 0, W, W}}, cover);  // 8 x 1 covers 4 x 2 as 8 x 2, cut to columns 2 to 5
+        EXPECT_EQ(sink.size, (PictureSize{4, 2}));
+        EXPECT_EQ(sink.Rows(), (LumaRows{{W, W, 0, 0}, {W, W, 0, 0}}));
+    }
+    {
+        // A picture no larger than the box passes as it is.
+        RecordingSink sink;
+        CropStage none(sink, {4, 4});
+        Feed({{1, 2}}, none);
+        EXPECT_EQ(sink.Rows(), (LumaRows{{1, 2}}));
+    }
+}
+
 TEST(ScaleStage, ReducesAPhotoSizedSourceRowByRow)
 {
     // A 4000 x 3000 left-to-right ramp lands as 64 x 48 at column 10 of 84 x 48,

@@ -1,4 +1,5 @@
 #include "convert_arguments.h"
+#include "files.h"
 #include "tone_arguments.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,11 @@ TEST(ConvertArguments, TakeTheToneOptionsAndKeepTheAbbreviationsThatWorkedBefore
         EXPECT_TRUE(request->tone == tone) << testing::PrintToString(arguments);
     }
     const auto requestOf = [](const Args& arguments) { return std::get<ConvertRequest>(ParseConvertArguments(arguments)); };
-    // --dither takes its kind only after '=': a word after it is a file.
+    // --dither takes its kind only after '=': a word after it is a file, and
+    // one that names a kind of dithering is refused only where no file has it.
+    ScratchFolder folder;
+    folder.Write("atkinson", {});
+    ScopedCurrentFolder inFolder(folder.Path());
     EXPECT_EQ(requestOf({"--dither", "atkinson"}).files, std::vector<FileOrStream>{"atkinson"});
     // --f, --i and --in name --force and --info, though --fit and --invert begin alike.
     EXPECT_TRUE(requestOf({"--f", "a"}).force);
@@ -102,9 +107,9 @@ TEST(ConvertArguments, RefusesToneValuesAndCombinationsThatDoNotHold)
         {{"--invert=yes", "a"}, "option '--invert' doesn't allow an argument"},
         {{"--threshold", "128", "--dither", "a"}, "--threshold and --dither cannot be used together"},
         {{"--info", "--fit", "84x48", "a"},
-         "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply"},
+         "--info shows the file as it is; --to, --fit, --crop, --normalize, --threshold, --dither and --invert do not apply"},
         {{"--info", "--to", "bmp", "a"},
-         "--info shows the file as it is; --to, --fit, --threshold, --dither and --invert do not apply"},
+         "--info shows the file as it is; --to, --fit, --crop, --normalize, --threshold, --dither and --invert do not apply"},
         {{"--to", "gif", "a"}, "invalid argument 'gif' for '--to'; valid arguments are 'ota', 'bmp', 'png' and 'pbm'"},
         {{"--t", "a"}, "option '--t' is ambiguous; possibilities: '--to' '--threshold'"},
     };

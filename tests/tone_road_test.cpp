@@ -51,9 +51,20 @@ TEST(ToneRoad, TakesTheStagesTheOptionsAskForInTheirOrder)
         {"fit and invert: the margins too",
          Options([](ToneOptions& o) { o.fit = PictureSize{6, 6}, o.invert = true; }),
          {"######", "...###", "###...", "###...", "######", "######"}},
+        // 4 x 2 covers 4 x 1 as 4 x 2, cut to row 0: no margin.
+        {"fit and crop", Options([](ToneOptions& o) { o.fit = PictureSize{4, 1}, o.crop = true; }), {"##.."}},
+        // 4 x 2 covers 2 x 2 as 4 x 2, cut to columns 1 and 2.
+        {"fit and crop at the sides", Options([](ToneOptions& o) { o.fit = PictureSize{2, 2}, o.crop = true; }),
+         {"#.", ".#"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Through(source, c.options), PictureFromRows(c.expected)) << c.what;
+    // Dark greys, all black by the rule, stretched first to black, a third, two thirds and white.
+    const LumaRows dark = {{40000, 50000, 60000, 70000}};
+    EXPECT_EQ(Through(dark, {}), PictureFromRows({"####"}));
+    EXPECT_EQ(Through(dark, Options([](ToneOptions& o) { o.normalize = true; })), PictureFromRows({"##.."}));
+    EXPECT_EQ(Through(dark, Options([](ToneOptions& o) { o.normalize = true, o.fit = PictureSize{8, 2}; })),
+              PictureFromRows({"####....", "####...."}));
 }
 
 TEST(ToneRoad, DitheringLeavesTheMarginsWhite)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -150,6 +151,46 @@ TEST(DitherStage, KeepsAOneBitPictureAndTheShareOfBlackOfAGrey)
         for (int x = 0; x < 64; ++x)
             black += grey.IsBlack(x, y) ? 1 : 0;
     EXPECT_NEAR(black / 4096.0, 1 - 64 / 255.0, 0.01);
+}
+
+TEST(NormalizeStage, StretchesTheLevelsBetweenTheDarkestAndLightestHalfPerCent)
+{
+    // 1000 pixels (40 x 25) of levels 60 to 159, ten each, but one at each end
+    // beyond: the darkest 5 become black and the lightest 5 white, the rest
+    // spread evenly.
+    std::vector<Luma> pixels;
+    for (int i = 0; i < 1000; ++i)
+        pixels.push_back(static_cast<Luma>(60 + i / 10) * kLumaPerLevel);
+    pixels.front() = 0;
+    pixels.back() = W;
+    LumaRows rows;
+    for (std::size_t start = 0; start < pixels.size(); start += 40)
+        rows.emplace_back(pixels.begin() + static_cast<std::ptrdiff_t>(start),
+                          pixels.begin() + static_cast<std::ptrdiff_t>(start + 40));
+    RecordingSink sink;
+    NormalizeStage normalize(sink);
+    Feed(rows, normalize);
+    std::vector<Luma> out;
+    for (const std::vector<Luma>& row : sink.Rows())
+        out.insert(out.end(), row.begin(), row.end());
+    ASSERT_EQ(out.size(), 1000u);
+    EXPECT_EQ(out.front(), 0u);
+    EXPECT_EQ(out.back(), W);
+    EXPECT_EQ(out[5], 0u);    // level 60, the darkest kept
+    EXPECT_EQ(out[994], W);   // level 159, the lightest kept
+    EXPECT_EQ(out[500], (50u * W + 99u / 2) / 99u);  // level 110, half of 99 levels up
+    EXPECT_TRUE(std::is_sorted(out.begin(), out.end()));
+
+    // One level all over passes as it is, and nothing comes before the last row.
+    RecordingSink flatSink;
+    NormalizeStage flat(flatSink);
+    ASSERT_TRUE(flat.Begin(3, 2));
+    flat.Row(std::vector<Luma>(3, 90000));
+    EXPECT_EQ(flatSink.RowCount(), 0);
+    flat.Row(std::vector<Luma>(3, 90000));
+    EXPECT_EQ(flatSink.Rows(), Uniform({3, 2}, 90000));
+    RecordingSink wideSink;
+    EXPECT_FALSE(NormalizeStage(wideSink).Begin(256, 1));
 }
 
 TEST(InvertStage, AfterAOneBitStageSwapsEveryPixel)

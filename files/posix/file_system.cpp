@@ -25,6 +25,16 @@ FileKind KindOf(const std::string& path)
     return FileKind::Other;
 }
 
+std::optional<FileError> CheckFolder(const std::string& path)
+{
+    struct stat status {};
+    if (CurrentSystemCalls().stat(path.c_str(), &status) != 0)
+        return LastErrorAt(FileOperation::Opening, path);
+    if (!S_ISDIR(status.st_mode))
+        return FileError{FileOperation::Opening, FullPath(path), ENOTDIR};
+    return std::nullopt;
+}
+
 bool IsSameFile(const std::string& path, const std::string& other)
 {
     SystemCalls& calls = CurrentSystemCalls();

@@ -24,7 +24,7 @@ std::optional<FileError> FlushFolder(const std::string& folder)
     // A folder that we may not read cannot be flushed, which is no failure.
     const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
-        return std::nullopt;
+        return errno == EACCES || errno == EPERM ? std::nullopt : std::optional(LastErrorAt(FileOperation::Writing, folder));
     std::optional<FileError> error;
     // EINVAL: this file system cannot flush a folder, and needs not.
     if (calls.fsync(fd) != 0 && errno != EINVAL)
@@ -71,7 +71,8 @@ std::optional<FileError> WriteInPlace(const std::string& target, std::span<const
 // `replaced` is the status of the file replaced, null for a new file, which
 // in KeepExisting mode takes its name only while no file has it.
 std::optional<FileError> WriteBesideAndRename(const std::string& target, const struct stat* replaced,
-                                              std::span<const std::uint8_t> bytes, ReplaceMode mode)
+                                              std::span<const std::uint8_t> bytes, ReplaceMode mode,
+                                              FolderFlushes* later)
 {
     constexpr int kAttempts = 100;
     CFile temporary;
@@ -123,13 +124,27 @@ std::optional<FileError> WriteBesideAndRename(const std::string& target, const s
         return error;
     }
     // The new file is in place; a folder that cannot be flushed is still told.
+    if (later != nullptr) {
+        later->Add(FolderOf(target));
+        return std::nullopt;
+    }
     return FlushFolder(FolderOf(target));
 }
 
 }  // namespace
 
+std::optional<FileError> FolderFlushes::FlushAll()
+{
+    std::optional<FileError> first;
+    for (const std::string& folder : m_folders)
+        if (auto error = FlushFolder(folder); error && !first)
+            first = std::move(error);
+    m_folders.clear();
+    return first;
+}
+
 std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                           ReplaceMode mode)
+                                           ReplaceMode mode, FolderFlushes* later)
 {
     if (IsPathTooLong(path))
         return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};
@@ -140,7 +155,7 @@ std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<co
     if (CurrentSystemCalls().stat(target.c_str(), &status) != 0) {
         if (errno != ENOENT)
             return LastErrorAt(FileOperation::Opening, target);
-        return WriteBesideAndRename(target, nullptr, bytes, mode);
+        return WriteBesideAndRename(target, nullptr, bytes, mode, later);
     }
     if (S_ISDIR(status.st_mode))
         return FileError{FileOperation::Opening, FullPath(target), EISDIR};
@@ -154,7 +169,7 @@ std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<co
         return error;
     if (CurrentSystemCalls().fstat(NativeFile::Descriptor(existing), &status) != 0)
         return LastErrorAt(FileOperation::Opening, target);
-    return WriteBesideAndRename(target, &status, bytes, mode);
+    return WriteBesideAndRename(target, &status, bytes, mode, later);
 }
 
 std::optional<FileError> WriteCacheFile(const std::string& path, std::span<const std::uint8_t> bytes)

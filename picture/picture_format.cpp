@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace {
 
@@ -102,6 +103,21 @@ std::vector<std::string_view> Gathered(const std::vector<std::span<const std::st
     return gathered;
 }
 
+// The extension of the file name `path`, in lower case without the dot;
+// empty when the name has none.
+std::string LowercaseExtension(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {};
+    std::string extension(name.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
 }  // namespace
 
 std::span<const PictureKind> PictureKinds()
@@ -135,6 +151,35 @@ std::string KindNames()
 bool IsWritten(PictureFormat format)
 {
     return KindOf(format).write != nullptr;
+}
+
+std::vector<PictureFormat> WrittenKinds()
+{
+    std::vector<PictureFormat> kinds;
+    for (const PictureKind& kind : kKinds)
+        if (kind.write)
+            kinds.push_back(kind.format);
+    return kinds;
+}
+
+std::optional<PictureFormat> WrittenKindOfName(std::string_view path)
+{
+    const std::string extension = LowercaseExtension(path);
+    for (const PictureFormat format : WrittenKinds())
+        if (!extension.empty() && ExtensionOf(format) == extension)
+            return format;
+    return std::nullopt;
+}
+
+std::optional<PictureFormat> ReadOnlyKindOfName(std::string_view path)
+{
+    const std::string extension = LowercaseExtension(path);
+    if (extension.empty() || WrittenKindOfName(path))
+        return std::nullopt;
+    for (const PictureKind& kind : kKinds)
+        if (!kind.write && std::find(kind.extensions.begin(), kind.extensions.end(), extension) != kind.extensions.end())
+            return kind.format;
+    return std::nullopt;
 }
 
 std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> firstBytes)

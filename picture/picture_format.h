@@ -61,6 +61,17 @@ std::string KindNames();
 // Whether pictures are written as files of the kind.
 bool IsWritten(PictureFormat format);
 
+// The kinds written, in the order of PictureKinds().
+std::vector<PictureFormat> WrittenKinds();
+
+// The kind written whose own extension ends the file name `path`, in any case
+// (".PNG" names PNG); none for any other name.
+std::optional<PictureFormat> WrittenKindOfName(std::string_view path);
+
+// The kind that is read but not written whose extension ends `path`, in any
+// case (".pgm", ".pnm"); none for any other name.
+std::optional<PictureFormat> ReadOnlyKindOfName(std::string_view path);
+
 // The kind of a file told by its first bytes (at most kSignatureBytes of
 // them), and none when no kind's signature matches. The name plays no part.
 inline constexpr std::size_t kSignatureBytes = 12;

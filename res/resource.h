@@ -12,6 +12,10 @@ enum : int {
     ID_ZOOM_IN = 140,
     ID_ZOOM_OUT = 141,
     ID_ZOOM_RESET = 142,
+    ID_QUIT = 143,
+    ID_RELOAD = 144,
+    ID_NEXT_PICTURE = 145,
+    ID_PREVIOUS_PICTURE = 146,
     IDC_CONTACT = 1001,
 };
 
@@ -21,3 +25,7 @@ inline constexpr int kLastCommandId = ID_ABOUT;
 // The view's zoom commands, which come from the keyboard only.
 inline constexpr int kFirstZoomCommandId = ID_ZOOM_IN;
 inline constexpr int kLastZoomCommandId = ID_ZOOM_RESET;
+// Ending the program, reading the file again and stepping through its folder:
+// keyboard commands too.
+inline constexpr int kFirstFileKeyCommandId = ID_QUIT;
+inline constexpr int kLastFileKeyCommandId = ID_PREVIOUS_PICTURE;

@@ -29,6 +29,15 @@ inline constexpr std::string_view kAllFilesPattern = "*.*";
 // The picture view's accessible name: the picture's width, height and zoom.
 inline constexpr std::string_view kPictureAccessibleName = "Picture, %dx%d pixels, zoom %dx";
 
+// The window's title while a file is open: "%s" stands for its name, then
+// the same with the zoom when it is not 1.
+inline constexpr std::string_view kTitleWithFile = "%s \u2014 Monoframe";
+inline constexpr std::string_view kTitleWithZoom = "%s (%d\u00d7) \u2014 Monoframe";
+
+// Save To refuses a name of a kind that is read but not written; "%s" stands
+// for the kind, then for the kinds written.
+inline constexpr std::string_view kKindNotWritten = "%s files are read but not written.\nSave as %s.";
+
 inline constexpr std::string_view kPropertiesCaption = "Image Properties";
 
 // Asked before Save To replaces a file; "%s" stands for the path.

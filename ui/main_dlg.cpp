@@ -4,6 +4,7 @@
 #include "images.h"
 #include "message_box.h"
 #include "open_picture.h"
+#include "path.h"
 #include "properties.h"
 #include "resource.h"
 #include "save_picture.h"
@@ -15,6 +16,7 @@
 #include <wx/msgdlg.h>
 
 #include <array>
+#include <filesystem>
 
 namespace {
 
@@ -42,7 +44,9 @@ constexpr std::array<ToolEntry, 6> kToolEntries{{
     {ID_ABOUT, 4},
 }};
 
-// Alt+Enter is the desktop's key for properties. Ctrl+plus comes with Shift
+// Alt+Enter is the desktop's key for properties; Ctrl+Q and Ctrl+W end the
+// program, F5 reads the file again and Page Down and Page Up step through its
+// folder, as the desktop's viewers do. Ctrl+plus comes with Shift
 // where plus is a shifted key, and as Ctrl+= on many keyboards; the keypad's
 // keys count too.
 wxAcceleratorTable Accelerators()
@@ -62,6 +66,13 @@ wxAcceleratorTable Accelerators()
         {wxACCEL_CTRL, WXK_NUMPAD_SUBTRACT, ID_ZOOM_OUT},
         {wxACCEL_CTRL, '0', ID_ZOOM_RESET},
         {wxACCEL_CTRL, WXK_NUMPAD0, ID_ZOOM_RESET},
+        {wxACCEL_CTRL, 'Q', ID_QUIT},
+        {wxACCEL_CTRL, 'W', ID_QUIT},
+        {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
+        {wxACCEL_NORMAL, WXK_PAGEDOWN, ID_NEXT_PICTURE},
+        {wxACCEL_NORMAL, WXK_NUMPAD_PAGEDOWN, ID_NEXT_PICTURE},
+        {wxACCEL_NORMAL, WXK_PAGEUP, ID_PREVIOUS_PICTURE},
+        {wxACCEL_NORMAL, WXK_NUMPAD_PAGEUP, ID_PREVIOUS_PICTURE},
     };
     return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
 }
@@ -84,6 +95,27 @@ wxString WithPath(std::string_view text, const wxString& path)
 PictureFormat SaveFormat(bool asOta)
 {
     return asOta ? PictureFormat::Ota : ConvertedFormat(PictureFormat::Ota);
+}
+
+// The kinds written, as a sentence lists them: "OTA, BMP, PNG or PBM".
+std::string WrittenKindList()
+{
+    const std::vector<PictureFormat> kinds = WrittenKinds();
+    std::string names;
+    for (const PictureFormat kind : kinds) {
+        if (!names.empty())
+            names += kind == kinds.back() ? " or " : ", ";
+        names += NameOf(kind);
+    }
+    return names;
+}
+
+void RefuseKindNotWritten(wxWindow* owner, PictureFormat kind)
+{
+    wxString text = FromCore(kKindNotWritten);
+    text.Replace("%s", FromCore(NameOf(kind)), false);
+    text.Replace("%s", FromCore(WrittenKindList()), false);
+    AfxMessageBox(owner, text);
 }
 
 bool ConfirmReplace(wxWindow* owner, const wxString& path)
@@ -111,10 +143,10 @@ int CMainDlg::DoModal()
 bool CMainDlg::CreateMainWindow()
 {
     if (!Create(nullptr, wxID_ANY, FromCore(kAppName), wxDefaultPosition, wxDefaultSize,
-                wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX))
+                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX))
         return false;
     SetClientSize(ConvertDialogToPixels(wxSize(kClientWidthDu, kClientHeightDu)));
-    SetSizeHints(GetSize(), GetSize());
+    SetMinSize(GetSize());
     m_wndView.Create(this);
     if (!CreateToolBar())
         return false;
@@ -125,9 +157,14 @@ bool CMainDlg::CreateMainWindow()
     DragAcceptFiles(true);
     Bind(wxEVT_TOOL, &CMainDlg::OnToolbarCommand, this, kFirstCommandId, kLastCommandId);
     Bind(wxEVT_MENU, &CMainDlg::OnZoomCommand, this, kFirstZoomCommandId, kLastZoomCommandId);
+    Bind(wxEVT_MENU, &CMainDlg::OnToolbarCommand, this, kFirstFileKeyCommandId, kLastFileKeyCommandId);
+    Bind(wxEVT_SIZE, &CMainDlg::OnSize, this);
+    m_wndView.SetZoomObserver([this] { UpdateTitle(); });
+    m_wndView.SetWheelStepObserver(
+        [this](int step) { CallAfter(&CMainDlg::RunCommand, step > 0 ? ID_NEXT_PICTURE : ID_PREVIOUS_PICTURE); });
     Bind(wxEVT_DROP_FILES, &CMainDlg::OnDropFiles, this);
     Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
-    m_wndView.SetBitmap(&m_bitmap);
+    ShowPicture();
     return true;
 }
 
@@ -163,18 +200,45 @@ void CMainDlg::LayOutChildren()
     m_wndView.SetSize(0, 0, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap);
 }
 
-bool CMainDlg::OpenFile(std::string path)
+void CMainDlg::OnSize(wxSizeEvent& event)
 {
-    m_strPathName = std::move(path);
-    const bool loaded = LoadFile(m_strPathName);
-    if (loaded && m_wndView.GetHandle())
-        m_wndView.SetBitmap(&m_bitmap);
-    return loaded;
+    LayOutChildren();
+    event.Skip();
 }
 
+bool CMainDlg::OpenFile(std::string path)
+{
+    if (!LoadFile(path))
+        return false;
+    m_strPathName = std::move(path);
+    ShowPicture();
+    return true;
+}
+
+void CMainDlg::ShowPicture()
+{
+    if (!GetHandle())
+        return;
+    m_wndView.SetBitmap(&m_bitmap);
+    for (const int command : {ID_SAVE_TO, ID_PROPERTIES})
+        m_wndToolBar.EnableTool(command, m_bitmap.HasPicture());
+    UpdateTitle();
+}
+
+void CMainDlg::UpdateTitle()
+{
+    if (m_strPathName.empty() || !m_bitmap.HasPicture()) {
+        SetTitle(FromCore(kAppName));
+        return;
+    }
+    const wxString name = FromCore(std::filesystem::path(m_strPathName).filename().string());
+    SetTitle(m_wndView.Zoom() == 1 ? wxString::Format(FromCore(kTitleWithFile), name)
+                                   : wxString::Format(FromCore(kTitleWithZoom), name, m_wndView.Zoom()));
+}
+
+// A picture that cannot be read leaves the one shown in place.
 bool CMainDlg::LoadFile(const std::string& path)
 {
-    m_bitmap.DeleteObject();
     LoadOutcome outcome = LoadPicture(path);
     if (outcome.failure) {
         ShowFailure(BoxOwner(), *outcome.failure, path);
@@ -185,14 +249,14 @@ bool CMainDlg::LoadFile(const std::string& path)
     return true;
 }
 
-bool CMainDlg::SaveFile(std::string path, bool asOta)
+bool CMainDlg::SaveFile(const std::string& path, PictureFormat format)
 {
-    return SaveFileAs(std::move(path), asOta, ReplaceMode::ReplaceExisting);
+    return SaveFileAs(path, format, ReplaceMode::ReplaceExisting);
 }
 
-bool CMainDlg::SaveFileAs(const std::string& path, bool asOta, ReplaceMode mode)
+bool CMainDlg::SaveFileAs(const std::string& path, PictureFormat format, ReplaceMode mode)
 {
-    if (const auto failure = SavePicture(m_bitmap, path, SaveFormat(asOta), mode)) {
+    if (const auto failure = SavePicture(m_bitmap, path, format, mode)) {
         ShowFailure(BoxOwner(), *failure, path);
         return false;
     }
@@ -230,6 +294,18 @@ void CMainDlg::RunCommand(int id)
         dlg.ShowModal();
         break;
     }
+    case ID_QUIT:
+        EndModal(wxID_CANCEL);
+        break;
+    case ID_RELOAD:
+        OnReload();
+        break;
+    case ID_NEXT_PICTURE:
+        OnStep(FolderStep::Next);
+        break;
+    case ID_PREVIOUS_PICTURE:
+        OnStep(FolderStep::Previous);
+        break;
     default:
         break;
     }
@@ -252,10 +328,27 @@ void CMainDlg::OnZoomCommand(wxCommandEvent& event)
     }
 }
 
+// Open starts in the folder of the picture shown.
 void CMainDlg::OnOpen()
 {
-    if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters()))
+    const wxString folder =
+        m_strPathName.empty() ? wxString() : FromCore(std::filesystem::path(FullPath(m_strPathName)).parent_path().string());
+    if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder))
         OpenChosenFile(*path);
+}
+
+void CMainDlg::OnReload()
+{
+    if (!m_strPathName.empty())
+        OpenFile(std::string(m_strPathName));
+}
+
+void CMainDlg::OnStep(FolderStep step)
+{
+    if (m_strPathName.empty())
+        return;
+    if (std::optional<std::string> next = NeighbourPicture(m_strPathName, step))
+        OpenFile(std::move(*next));
 }
 
 void CMainDlg::OpenChosenFile(const wxString& path)
@@ -267,29 +360,53 @@ void CMainDlg::OpenChosenFile(const wxString& path)
     AfxMessageBox(BoxOwner(), WithPath(kCannotOpenFile, path));
 }
 
+wxString CMainDlg::ProposedSavePath(PictureFormat format) const
+{
+    if (m_strPathName.empty())
+        return {};
+    std::filesystem::path proposed(FullPath(m_strPathName));
+    proposed.replace_extension(std::string(ExtensionOf(format)));
+    return FromCore(proposed.string());
+}
+
+// The typed name's extension decides the kind, as the converter's output name
+// does; a name without one gets the proposed kind's, and any other name is
+// written as the proposed kind. The dialog comes back on a name of a kind
+// that is not written, and on a file that the user does not want replaced.
+std::optional<CMainDlg::SaveTarget> CMainDlg::AskWhereToSave()
+{
+    const PictureFormat proposed = SaveFormat(m_bLoadedFromBmp);
+    const std::vector<FilterPair> filters = SaveFilters(proposed);
+    wxString path = ProposedSavePath(proposed);
+    for (;;) {
+        const auto chosen = m_pFileChooser->ChooseFileToSave(this, filters, path);
+        if (!chosen)
+            return std::nullopt;
+        path = WithDefaultExtension(*chosen, ExtensionOf(proposed));
+        const std::optional<std::string> corePath = ToCorePath(path);
+        if (!corePath) {
+            AfxMessageBox(BoxOwner(), FromCore(kCannotCreateFile), BoxStyle::Error);
+            return std::nullopt;
+        }
+        if (const auto readOnly = ReadOnlyKindOfName(*corePath)) {
+            RefuseKindNotWritten(this, *readOnly);
+            continue;
+        }
+        const bool exists = wxFileExists(path);
+        if (!exists || ConfirmReplace(this, path))
+            return SaveTarget{*corePath, WrittenKindOfName(*corePath).value_or(proposed),
+                              exists ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting};
+    }
+}
+
 void CMainDlg::OnSaveTo()
 {
     if (!m_bitmap.HasPicture())
         return;
-    const PictureFormat format = SaveFormat(m_bLoadedFromBmp);
-    const std::vector<FilterPair> filters = SaveFilters(format);
-    const std::string_view extension = ExtensionOf(format);
-    wxString path;
-    bool replaceAsked = false;
-    do {
-        const auto chosen = m_pFileChooser->ChooseFileToSave(this, filters, path);
-        if (!chosen)
-            return;
-        path = WithDefaultExtension(*chosen, extension);
-        replaceAsked = wxFileExists(path);
-    } while (replaceAsked && !ConfirmReplace(this, path));
-
-    // Only a file that the user agreed to replace is replaced; one that
-    // appears after the question is kept.
-    if (const auto corePath = ToCorePath(path))
-        SaveFileAs(*corePath, m_bLoadedFromBmp, replaceAsked ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
-    else
-        AfxMessageBox(BoxOwner(), FromCore(kCannotCreateFile), BoxStyle::Error);
+    const auto target = AskWhereToSave();
+    if (!target)
+        return;
+    SaveFileAs(target->path, target->format, target->mode);
 }
 
 void CMainDlg::OnProperties()

@@ -1,6 +1,7 @@
 #include "register_file_type.h"
 
 #include "desktop_files.h"
+#include "file.h"
 #include "file_system.h"
 #include "user_file.h"
 
@@ -64,8 +65,7 @@ void RunTool(const char* tool, const std::string& folder)
 
 bool IsFolder(const std::string& path)
 {
-    struct stat info {};
-    return !CFile::GetStatus(path, info) && S_ISDIR(info.st_mode);
+    return KindOf(path) == FileKind::Folder;
 }
 
 WriteOutcome WriteOtaDefault(const std::string& mimeappsPath)
@@ -90,7 +90,7 @@ bool RemoveOtaDefault(const std::string& mimeappsPath)
 // Removes a file (or the link that stands for it); true when it was there.
 bool RemoveFile(const std::string& path)
 {
-    return CurrentSystemCalls().unlink(path.c_str()) == 0;
+    return !CFile::Remove(path);
 }
 
 }  // namespace

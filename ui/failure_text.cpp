@@ -113,8 +113,8 @@ std::string ReasonSentence(const Failure& failure)
 // The file as the system named it, or else the path made absolute.
 std::string FullPathOf(const Failure& failure, std::string_view path)
 {
-    if (failure.systemError && !failure.systemError->m_strFileName.empty())
-        return failure.systemError->m_strFileName;
+    if (failure.systemError && !failure.systemError->path.empty())
+        return failure.systemError->path;
     return FullPath(std::string(path));
 }
 

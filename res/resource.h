@@ -9,6 +9,7 @@ enum : int {
     ID_PROPERTIES = 105,
     ID_ABOUT = 106,
     IDS_HINT = 107,
+    ID_MAKE_PICTURE = 108,
     ID_ZOOM_IN = 140,
     ID_ZOOM_OUT = 141,
     ID_ZOOM_RESET = 142,
@@ -21,7 +22,7 @@ enum : int {
 
 // The first and last command ids that the main window dispatches.
 inline constexpr int kFirstCommandId = ID_OPEN;
-inline constexpr int kLastCommandId = ID_ABOUT;
+inline constexpr int kLastCommandId = ID_MAKE_PICTURE;
 // The view's zoom commands, which come from the keyboard only.
 inline constexpr int kFirstZoomCommandId = ID_ZOOM_IN;
 inline constexpr int kLastZoomCommandId = ID_ZOOM_RESET;

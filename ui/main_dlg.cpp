@@ -1,5 +1,7 @@
 #include "main_dlg.h"
 
+#include "make_picture_dlg.h"
+
 #include "about_dlg.h"
 #include "images.h"
 #include "message_box.h"
@@ -35,9 +37,10 @@ struct ToolEntry {
     int image;
 };
 
-constexpr std::array<ToolEntry, 6> kToolEntries{{
+constexpr std::array<ToolEntry, 7> kToolEntries{{
     {ID_OPEN, 0},
     {ID_SAVE_TO, 1},
+    {ID_MAKE_PICTURE, 5},
     {0, 0},
     {ID_PROPERTIES, 3},
     {0, 0},
@@ -54,6 +57,7 @@ wxAcceleratorTable Accelerators()
     wxAcceleratorEntry entries[] = {
         {wxACCEL_CTRL, 'O', ID_OPEN},
         {wxACCEL_CTRL, 'S', ID_SAVE_TO},
+        {wxACCEL_CTRL, 'M', ID_MAKE_PICTURE},
         {wxACCEL_ALT, WXK_RETURN, ID_PROPERTIES},
         {wxACCEL_ALT, WXK_NUMPAD_ENTER, ID_PROPERTIES},
         {wxACCEL_NORMAL, WXK_F1, ID_ABOUT},
@@ -289,6 +293,9 @@ void CMainDlg::RunCommand(int id)
     case ID_PROPERTIES:
         OnProperties();
         break;
+    case ID_MAKE_PICTURE:
+        OnMakePicture();
+        break;
     case ID_ABOUT: {
         CAboutDlg dlg(this);
         dlg.ShowModal();
@@ -335,6 +342,43 @@ void CMainDlg::OnOpen()
         m_strPathName.empty() ? wxString() : FromCore(std::filesystem::path(FullPath(m_strPathName)).parent_path().string());
     if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder))
         OpenChosenFile(*path);
+}
+
+void CMainDlg::OnMakePicture()
+{
+    const wxString folder =
+        m_strPathName.empty() ? wxString() : FromCore(std::filesystem::path(FullPath(m_strPathName)).parent_path().string());
+    const auto chosen = m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder);
+    if (!chosen)
+        return;
+    const std::optional<std::string> path = ToCorePath(*chosen);
+    if (!path)
+        return;
+    const InspectOutcome inspected = InspectPicture(*path);
+    if (!inspected.loaded.Succeeded()) {
+        ShowFailure(BoxOwner(), *inspected.loaded.failure, *path);
+        return;
+    }
+    const std::string source = *path;
+    CMakePictureDlg dlg(this, [source](const ToneOptions& options, PictureSize viewBox) {
+        return ReadWorkingCopy(source, options, viewBox);
+    }, inspected.dimension);
+    if (dlg.ReadFailure()) {
+        ShowFailure(BoxOwner(), *dlg.ReadFailure(), *path);
+        return;
+    }
+    if (dlg.ShowModal() != wxID_OK || !dlg.Result().HasPicture())
+        return;
+    TakeMadePicture(dlg.Result(), source);
+}
+
+void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& sourcePath)
+{
+    m_bitmap = picture;
+    // Made, not read from an OTA file: Save To proposes OTA.
+    m_bLoadedFromBmp = true;
+    m_strPathName = sourcePath;
+    ShowPicture();
 }
 
 void CMainDlg::OnReload()

@@ -213,6 +213,21 @@ LoadOutcome ReadPictureBytesInto(std::span<const std::uint8_t> bytes, const Sink
     return {CBitmap(), kind.format, std::nullopt};
 }
 
+std::optional<PictureSize> DimensionOfBytes(std::span<const std::uint8_t> bytes)
+{
+    const std::optional<PictureFormat> format = PictureFormatOf(bytes.first(std::min(bytes.size(), kSignatureBytes)));
+    if (!format)
+        return std::nullopt;
+    CBitmap picture;
+    DimensionSink sink(picture);
+    MemorySource source(bytes);
+    const ReaderError error = KindOf(*format).read(source, sink, kMaxSourceSide, std::nullopt);
+    const bool tooLargeToHold = sink.Dimension() && !picture.HasPicture();
+    if (!IsReaderSuccess(error) && !tooLargeToHold)
+        return std::nullopt;
+    return sink.Dimension();
+}
+
 InspectOutcome InspectPicture(const std::string& path)
 {
     CFile file;

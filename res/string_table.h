@@ -16,6 +16,9 @@ struct FilterPair {
     std::string pattern;
 };
 
+// Paste's box when the clipboard holds no image that can be read.
+inline constexpr std::string_view kNoPictureOnClipboard = "The clipboard holds no picture.";
+
 // The titles of the file dialogs.
 inline constexpr std::string_view kOpenTitle = "Open";
 inline constexpr std::string_view kSaveAsTitle = "Save As";

@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 
 #include "make_picture_dlg.h"
+#include "picture_clipboard.h"
 
 #include "about_dlg.h"
 #include "images.h"
@@ -58,6 +59,8 @@ wxAcceleratorTable Accelerators()
         {wxACCEL_CTRL, 'O', ID_OPEN},
         {wxACCEL_CTRL, 'S', ID_SAVE_TO},
         {wxACCEL_CTRL, 'M', ID_MAKE_PICTURE},
+        {wxACCEL_CTRL, 'C', ID_COPY},
+        {wxACCEL_CTRL, 'V', ID_PASTE},
         {wxACCEL_ALT, WXK_RETURN, ID_PROPERTIES},
         {wxACCEL_ALT, WXK_NUMPAD_ENTER, ID_PROPERTIES},
         {wxACCEL_NORMAL, WXK_F1, ID_ABOUT},
@@ -296,6 +299,13 @@ void CMainDlg::RunCommand(int id)
     case ID_MAKE_PICTURE:
         OnMakePicture();
         break;
+    case ID_COPY:
+        if (m_bitmap.HasPicture())
+            CopyPictureToClipboard(m_bitmap);
+        break;
+    case ID_PASTE:
+        OnPaste();
+        break;
     case ID_ABOUT: {
         CAboutDlg dlg(this);
         dlg.ShowModal();
@@ -370,6 +380,26 @@ void CMainDlg::OnMakePicture()
     if (dlg.ShowModal() != wxID_OK || !dlg.Result().HasPicture())
         return;
     TakeMadePicture(dlg.Result(), source);
+}
+
+void CMainDlg::OnPaste()
+{
+    const std::optional<std::vector<std::uint8_t>> file = ImageFileOnClipboard();
+    const std::optional<PictureSize> dimension = file ? DimensionOfBytes(*file) : std::nullopt;
+    if (!dimension) {
+        AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = *file;
+    CMakePictureDlg dlg(this, [bytes](const ToneOptions& options, PictureSize viewBox) {
+        return ReadWorkingCopyFromBytes(bytes, options, viewBox);
+    }, *dimension);
+    if (dlg.ReadFailure()) {
+        AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
+        return;
+    }
+    if (dlg.ShowModal() == wxID_OK && dlg.Result().HasPicture())
+        TakeMadePicture(dlg.Result(), std::string());
 }
 
 void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& sourcePath)

@@ -83,6 +83,8 @@ private:
     void OnSaveTo();
     void OnProperties();
     void OnMakePicture();
+    // Takes an image from the clipboard into Make Picture.
+    void OnPaste();
     // Makes `picture` the current one, as if read from a file not of OTA
     // kind, named after its source.
     void TakeMadePicture(const CBitmap& picture, const std::string& sourcePath);

@@ -93,6 +93,78 @@ TEST_F(MainWindowTest, CancelledMakePictureChangesNothing)
     EXPECT_EQ(m_dlg->PathName(), path);
 }
 
+// Whether the screen shows `picture` in the preview, each pixel a square of
+// the preview's zoom in black or white.
+bool PreviewShows(const wxImage& shot, CMakePictureDlg& dlg, const CBitmap& picture)
+{
+    const int zoom = dlg.PreviewZoom();
+    const wxPoint origin = dlg.Preview().GetScreenPosition() + dlg.PreviewOrigin();
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{zoom - 1, zoom - 1}}) {
+                const int sx = origin.x + x * zoom + dx;
+                const int sy = origin.y + y * zoom + dy;
+                if (sx >= shot.GetWidth() || sy >= shot.GetHeight())
+                    return false;
+                const unsigned char want = picture.IsBlack(x, y) ? 0 : 255;
+                if (shot.GetRed(sx, sy) != want || shot.GetGreen(sx, sy) != want || shot.GetBlue(sx, sy) != want)
+                    return false;
+            }
+    return true;
+}
+
+// The preview on the screen holds the converter's pixels, crisp at a whole
+// zoom, for each option changed in turn. With MONOFRAME_DIALOG_SHOT set, the
+// dialog as shown is kept there (doc/make-picture.png is made so), and
+// MONOFRAME_DIALOG_SOURCE names the picture to show.
+TEST_F(MainWindowTest, PreviewOnScreenIsTheConvertersPicture)
+{
+    const char* givenSource = std::getenv("MONOFRAME_DIALOG_SOURCE");
+    const std::string source =
+        givenSource ? std::string(givenSource) : WriteFile("photo.png", BuildPng(WithVariedSamples(Png(2, 8, 500, 350))));
+    ShowWindow();
+    CMakePictureDlg dlg(m_dlg.get(),
+                        [&](const ToneOptions& options, PictureSize viewBox) {
+                            return ReadWorkingCopy(source, options, viewBox);
+                        },
+                        InspectPicture(source).dimension);
+    dlg.Show();
+    struct Step {
+        std::function<void()> change;
+        std::vector<std::string> options;
+    };
+    const std::vector<Step> steps = {
+        {[] {}, {"--fit=72x28"}},
+        {[&] { dlg.SizeChoice().SetSelection(3); }, {"--fit=96x65"}},
+        {[&] { dlg.ToneChoice().SetSelection(2); }, {"--fit=96x65", "--dither=atkinson"}},
+        {[&] { dlg.NormalizeBox().SetValue(true); }, {"--fit=96x65", "--dither=atkinson", "--normalize"}},
+        {[&] { dlg.ToneChoice().SetSelection(0); dlg.ThresholdSlider().SetValue(100); },
+         {"--fit=96x65", "--normalize", "--threshold=100"}},
+        {[&] { dlg.FitChoice().SetSelection(1); dlg.InvertBox().SetValue(true); },
+         {"--fit=96x65", "--crop", "--normalize", "--threshold=100", "--invert"}},
+        {[&] { dlg.FitChoice().SetSelection(0); dlg.InvertBox().SetValue(false); dlg.ToneChoice().SetSelection(1); },
+         {"--fit=96x65", "--normalize", "--dither=floyd-steinberg"}},
+    };
+    int made = 0;
+    for (const Step& step : steps) {
+        step.change();
+        dlg.ApplyControls();
+        const CBitmap expected = Converted(source, step.options, m_folder / ("step" + std::to_string(made++) + ".ota"));
+        ASSERT_TRUE(expected.HasPicture());
+        EXPECT_EQ(dlg.Result(), expected);
+        EXPECT_GE(dlg.PreviewZoom(), 2);
+        wxImage shot;
+        EXPECT_TRUE(WaitFor([&] { return PreviewShows(shot = Screenshot(), dlg, expected); }, 10000))
+            << "the preview must show the converter's picture for step " << made
+            << " at zoom " << dlg.PreviewZoom();
+    }
+    if (const char* keep = std::getenv("MONOFRAME_DIALOG_SHOT")) {
+        const wxRect rect = dlg.GetScreenRect();
+        EXPECT_TRUE(Screenshot().GetSubImage(rect).SaveFile(keep, wxBITMAP_TYPE_PNG));
+    }
+    dlg.Hide();
+}
+
 // --- clipboard ------------------------------------------------------------
 
 bool ClipboardOffers(const char* target)

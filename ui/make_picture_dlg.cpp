@@ -27,6 +27,26 @@ wxString SizeLabel(PictureSize size)
     return wxString::Format(wxString::FromUTF8("%d \u00d7 %d"), size.width, size.height);
 }
 
+// Each pixel repeated `zoom` times both ways (the toolkit's nearest scaling
+// can move an edge by a pixel, from its fixed-point steps).
+wxImage Enlarged(const wxImage& image, int zoom)
+{
+    const int width = image.GetWidth();
+    wxImage large(width * zoom, image.GetHeight() * zoom);
+    const unsigned char* from = image.GetData();
+    unsigned char* to = large.GetData();
+    const auto rowBytes = static_cast<std::size_t>(width * zoom) * 3;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        unsigned char* first = to;
+        for (int x = 0; x < width; ++x, from += 3)
+            for (int repeat = 0; repeat < zoom; ++repeat, to += 3)
+                std::copy(from, from + 3, to);
+        for (int repeat = 1; repeat < zoom; ++repeat, to += rowBytes)
+            std::copy(first, first + rowBytes, to);
+    }
+    return large;
+}
+
 }  // namespace
 
 // Draws light rows or a one-bit picture centred at the largest whole zoom
@@ -79,9 +99,7 @@ private:
         m_zoom = 1;
         if (m_image.IsOk())
             m_zoom = std::max(1, std::min(kPaneBox.width / m_image.GetWidth(), kPaneBox.height / m_image.GetHeight()));
-        m_scaled = m_image.IsOk() ? wxBitmap(m_image.Scale(m_image.GetWidth() * m_zoom, m_image.GetHeight() * m_zoom,
-                                                          wxIMAGE_QUALITY_NEAREST))
-                                  : wxBitmap();
+        m_scaled = m_image.IsOk() ? wxBitmap(Enlarged(m_image, m_zoom)) : wxBitmap();
         Refresh(false);
     }
     void OnPaint(wxPaintEvent&)
@@ -112,6 +130,16 @@ CMakePictureDlg::CMakePictureDlg(wxWindow* parent, SourceReader reader, PictureS
 wxWindow& CMakePictureDlg::Preview()
 {
     return *m_preview;
+}
+
+int CMakePictureDlg::PreviewZoom() const
+{
+    return m_preview->Zoom();
+}
+
+wxPoint CMakePictureDlg::PreviewOrigin() const
+{
+    return m_preview->Origin();
 }
 
 void CMakePictureDlg::CreateControls()

@@ -45,6 +45,10 @@ public:
     wxCheckBox& NormalizeBox() { return *m_normalize; }
     wxCheckBox& InvertBox() { return *m_invert; }
     wxWindow& Preview();
+    // The preview's whole zoom, and where its top left pixel is drawn in the
+    // preview's client area once painted.
+    int PreviewZoom() const;
+    wxPoint PreviewOrigin() const;
 
     // Takes the controls' state into the options and redraws the preview,
     // reading the source again only when the size or the fit changed.

@@ -88,6 +88,8 @@ public:
             }
         Show(image);
     }
+    // A picture to look at: Tab goes past it to the controls.
+    bool AcceptsFocus() const override { return false; }
     int Zoom() const { return m_zoom; }
     // Where the picture's top left pixel is drawn.
     wxPoint Origin() const { return m_origin; }
@@ -227,7 +229,11 @@ void CMakePictureDlg::CreateControls()
     m_threshold->Bind(wxEVT_SLIDER, changed);
     m_width->Bind(wxEVT_SPINCTRL, changed);
     m_height->Bind(wxEVT_SPINCTRL, changed);
-    m_size->SetFocus();
+    // The keyboard starts at the first control, not at the default button.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        CallAfter([this] { m_size->SetFocus(); });
+    });
 }
 
 std::optional<PictureSize> CMakePictureDlg::ChosenFit() const

@@ -35,7 +35,7 @@ public:
             return false;
         m_view = &m_viewRecorder;
         if (width > m_viewBox.width || height > m_viewBox.height)
-            m_view = &m_viewScale.emplace(m_viewRecorder, FitWithin(m_viewBox), Averaging::LinearLight);
+            m_view = &m_viewScale.emplace(m_viewRecorder, FitWithin(m_viewBox));
         return m_view->Begin(width, height);
     }
     void Row(std::span<const Luma> row) override

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -67,9 +68,8 @@ std::optional<std::string_view> SwitchName(std::string_view argument)
     return std::nullopt;
 }
 
-// Switches inherited from the program's first platform (printing, DDE,
-// registration): nothing here acts on them, but they keep the file closed as
-// they always did, so that launchers passing them get what they got.
+// The shell's print, DDE and registration switches: nothing here acts on
+// them, and each leaves the file unopened, as launchers that pass them expect.
 std::optional<CCommandLineInfo::ShellCommand> CommandOfSwitch(std::string_view name)
 {
     if (name == "p")
@@ -130,4 +130,19 @@ std::optional<InformationRequest> FindInformationRequest(const std::vector<std::
 std::string InformationText(InformationRequest request)
 {
     return request == InformationRequest::Help ? HelpText() : std::string(kVersion);
+}
+
+int PrintInformation(InformationRequest request)
+{
+    return PrintText(InformationText(request));
+}
+
+int PrintText(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("monoframe: write error on standard output\n", stderr);
+        return 1;
+    }
+    return 0;
 }

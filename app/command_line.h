@@ -23,9 +23,17 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
 
 // `--help`, `--version` and `--unregister`, spelt exactly so and before any
 // "--", ask for the program's help or version text, or for its registration
-// to be taken back, instead of a window; the first of them decides.
+// to be taken back (where the desktop's half can), instead of a window; the
+// first of them decides.
 enum class InformationRequest { Help, Version, Unregister };
 std::optional<InformationRequest> FindInformationRequest(const std::vector<std::string>& arguments);
 
 // The text printed for the help or version request, ending in a line feed.
 std::string InformationText(InformationRequest request);
+
+// Prints the text of the help or version request on standard output, as GNU
+// programs do: status 1 when it could not be written.
+int PrintInformation(InformationRequest request);
+
+// Prints `text` on standard output in the same way.
+int PrintText(const std::string& text);

@@ -1,8 +1,8 @@
 // The editor's two costs that the pointer waits on, on the largest picture:
 // one pencil step (a line of a few pixels, as a drag between two motion
 // events draws) beside setting the same pixels one by one, and a flood fill
-// of the whole picture beside setting every pixel and memset of its bytes. The undo snapshot that
-// every change takes is timed beside memcpy.
+// of the whole picture beside setting every pixel and memset of its bytes.
+// The undo snapshot that every change takes is timed beside memcpy.
 #include "edit.h"
 
 #include <benchmark/benchmark.h>

@@ -2,6 +2,8 @@
 // program does to show a dialog with a painted child window. It paints once,
 // prints the wall-clock time of that paint as the desktop program does with
 // MONOFRAME_EXIT_AFTER_FIRST_PAINT ("first-paint SECONDS.NANOSECONDS"), and ends.
+// With --text it also draws one line of text in that paint, and so loads the
+// toolkit's font machinery, as any window with text does.
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
@@ -18,12 +20,15 @@ public:
         wxDialog dialog(nullptr, wxID_ANY, "Floor", wxDefaultPosition, wxSize(640, 400));
         wxWindow view(&dialog, wxID_ANY, wxPoint(0, 0), wxSize(640, 340));
         bool painted = false;
+        const bool withText = argc > 1 && argv[1] == "--text";
         view.Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
             wxPaintDC dc(&view);
             dc.SetBackground(*wxLIGHT_GREY_BRUSH);
             dc.Clear();
             dc.SetBrush(*wxBLACK_BRUSH);
             dc.DrawRectangle(284, 163, 72, 14);
+            if (withText)
+                dc.DrawText("72 x 14", 284, 180);
             if (painted)
                 return;
             painted = true;

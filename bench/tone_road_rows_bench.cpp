@@ -1,5 +1,5 @@
 // The tone road on fixed light rows, built both natively and for WebAssembly
-// (web/CMakeLists.txt) so that bench/web-vs-native can set the two side by
+// (web/CMakeLists.txt) so that bench/web-vs-floors can set the two side by
 // side. Google Benchmark has no WebAssembly build here, so this program times
 // itself: the median of many runs of each case, printed as "CASE NANOSECONDS".
 #include "tone_road.h"

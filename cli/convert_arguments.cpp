@@ -19,8 +19,9 @@ struct LongOption {
     std::string_view name;
     Option option;
     Value value = Value::None;
-    // The shortest beginning that names the option: longer for options added
-    // later, so that what named an earlier option (--f, --i, --in) still does.
+    // The shortest beginning that names the option: longer where options
+    // share a beginning, so that --f, --i and --in name --force and --info,
+    // not --fit or --invert.
     std::size_t shortest = 1;
 };
 

@@ -4,6 +4,7 @@
 #include "open_picture.h"
 #include "ota.h"
 #include "output_kind.h"
+#include "path.h"
 #include "properties.h"
 #include "save_picture.h"
 #include "tool_command.h"
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -236,8 +236,8 @@ FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format, cons
     const std::string* path = std::get_if<std::string>(&input);
     if (!path)
         return StandardStreamArgument{};
-    const std::filesystem::path beside = OutputPathFor(*path, format);
-    return folder ? (std::filesystem::path(*folder) / beside.filename()).string() : beside.string();
+    const std::string beside = OutputPathFor(*path, format);
+    return folder ? InFolder(*folder, beside.substr(NameStart(beside))) : beside;
 }
 
 // Why the --output-dir folder cannot take the outputs, if it cannot.
@@ -315,12 +315,15 @@ std::string InfoText(const InspectOutcome& inspected)
 
 bool PrintInfoAll(const std::vector<FileOrStream>& files)
 {
+    // Inspecting reads pictures of any size that fitting takes, and words its refusals as fitting does.
+    ToneOptions inspecting;
+    inspecting.fit = PictureSize{1, 1};
     bool allSucceeded = true;
     bool printedAny = false;
     for (const FileOrStream& input : files) {
         const InspectOutcome inspected = Inspect(input);
         if (!inspected.loaded.Succeeded()) {
-            Report(FailureLine(*inspected.loaded.failure, InputName(input), ToneOptions{.fit = PictureSize{1, 1}}));
+            Report(FailureLine(*inspected.loaded.failure, InputName(input), inspecting));
             allSucceeded = false;
             continue;
         }
@@ -346,7 +349,7 @@ int Run(const ConvertRequest& request)
 
 std::string OutputPathFor(const std::string& input, PictureFormat format)
 {
-    return std::filesystem::path(input).replace_extension("." + std::string(ExtensionOf(format))).string();
+    return input.substr(0, ExtensionStart(input)) + "." + std::string(ExtensionOf(format));
 }
 
 int RunConverter(const ConvertCommand& command)

@@ -21,15 +21,22 @@ add_custom_command(
 add_custom_target(monoframe_desktop_files ALL DEPENDS ${desktop_share}/applications/monoframe.desktop)
 install(DIRECTORY ${desktop_share}/ DESTINATION ${CMAKE_INSTALL_DATADIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/res/org.example.monoframe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The AppStream metadata, the man pages and the changelog name the version
+# that the build gives them (@MONOFRAME_VERSION@).
+configure_file(${PROJECT_SOURCE_DIR}/res/org.example.monoframe.metainfo.xml
+               ${CMAKE_BINARY_DIR}/package/org.example.monoframe.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/org.example.monoframe.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The man pages and the changelog are installed compressed, as Debian's policy
 # has it (gzip -9n: the most compression, and no name or time in the header,
 # so the same input gives the same bytes).
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
 set(compressed_files)
-foreach(source ${PROJECT_SOURCE_DIR}/res/monoframe.1 ${PROJECT_SOURCE_DIR}/res/monoframe-convert.1
-               ${PROJECT_SOURCE_DIR}/res/monoframe-thumbnailer.1 ${CMAKE_BINARY_DIR}/package/changelog)
+foreach(page monoframe.1 monoframe-convert.1 monoframe-thumbnailer.1)
+  configure_file(${PROJECT_SOURCE_DIR}/res/${page} ${CMAKE_BINARY_DIR}/package/${page} @ONLY)
+endforeach()
+foreach(source ${CMAKE_BINARY_DIR}/package/monoframe.1 ${CMAKE_BINARY_DIR}/package/monoframe-convert.1
+               ${CMAKE_BINARY_DIR}/package/monoframe-thumbnailer.1 ${CMAKE_BINARY_DIR}/package/changelog)
   get_filename_component(name ${source} NAME)
   set(compressed ${CMAKE_BINARY_DIR}/package/${name}.gz)
   add_custom_command(OUTPUT ${compressed}
@@ -47,9 +54,18 @@ install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz ${CMAKE_CURRENT_LIST_DIR}
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME monoframe)
 
+# What scripts/run builds: what is installed, without the tests and benchmarks.
+add_custom_target(programs)
+foreach(target monoframe monoframe-convert monoframe-thumbnailer pixbufloader-ota
+               monoframe_desktop_files monoframe_compressed_files)
+  if(TARGET ${target})
+    add_dependencies(programs ${target})
+  endif()
+endforeach()
+
 set(CPACK_PACKAGE_NAME monoframe)
 set(CPACK_PACKAGE_VENDOR "The Monoframe developers")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${MONOFRAME_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Monoframe developers <monoframe@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "view one-bit phone pictures and convert them to and from OTA")
 # Debian's control file takes the lines as they are: each under 80 characters.

@@ -47,7 +47,6 @@ public:
     std::optional<FileError> CreateNew(const std::string& path);
 
     bool IsOpen() const { return m_hFile != kNoFile; }
-    // Whether the open file is a terminal.
     bool IsTerminal() const;
     // The name that errors give for the file.
     void SetFilePath(std::string path) { m_strFileName = std::move(path); }

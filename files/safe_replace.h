@@ -27,8 +27,9 @@ private:
 };
 
 // Makes the file at `path` hold exactly `bytes` without ever losing what it
-// held (a path too long for the system is refused with ENAMETOOLONG): the bytes go to a new file beside it, which gets the replaced file's
-// owner and permissions (a new file gets those of a new file), is flushed
+// held (a path too long for the system is refused with ENAMETOOLONG): the
+// bytes go to a new file beside it, which gets the replaced file's owner and
+// permissions (a new file gets those of a new file), is flushed
 // when it replaces a file, and is renamed over the target only once
 // complete; then the folder is flushed, or added to `later` for the caller to
 // flush with the others of its batch. On any failure the new file is

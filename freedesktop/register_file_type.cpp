@@ -63,11 +63,6 @@ void RunTool(const char* tool, const std::string& folder)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-bool IsFolder(const std::string& path)
-{
-    return KindOf(path) == FileKind::Folder;
-}
-
 WriteOutcome WriteOtaDefault(const std::string& mimeappsPath)
 {
     ReadOutcome list = ReadWholeFile(mimeappsPath);
@@ -98,7 +93,7 @@ bool RemoveFile(const std::string& path)
 std::optional<RegistrationPlaces> CurrentRegistrationPlaces()
 {
     // A home folder that does not exist is never made: nothing is registered.
-    if (const std::optional<std::string> home = HomeFolder(); !home || !IsFolder(*home))
+    if (const std::optional<std::string> home = HomeFolder(); !home || KindOf(*home) != FileKind::Folder)
         return std::nullopt;
     std::optional<std::string> program = ProgramPath();
     std::optional<std::string> dataHome = BaseFolder("XDG_DATA_HOME", ".local/share");

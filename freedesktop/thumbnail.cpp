@@ -1,54 +1,104 @@
 #include "thumbnail.h"
 
+#include "padded_rows.h"
 #include "png_writer.h"
-#include "tone.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <span>
 
 namespace {
 
-// Gathers light rows into the raster that the PNG writer takes: one bit a
-// pixel, 1 for white, when the rows hold only black and white; otherwise a
-// grey level a byte.
-class RasterSink final : public LumaSink {
+// Writes a row of bits, each byte filled from its most significant bit.
+class BitRow {
 public:
-    explicit RasterSink(int bitDepth) : m_bitDepth(bitDepth) {}
+    // With fewer than 8 bits pending, 56 more still fit in 64.
+    static constexpr unsigned kMostBits = 56;
 
-    bool Begin(int width, int height) override
-    {
-        m_width = width;
-        m_height = height;
-        const auto w = static_cast<std::size_t>(width);
-        m_stride = m_bitDepth == 1 ? (w + 7) / 8 : w;
-        m_pixels.assign(m_stride * static_cast<std::size_t>(height), 0);
-        return true;
-    }
+    explicit BitRow(std::uint8_t* row) : m_next(row) {}
 
-    void Row(std::span<const Luma> row) override
+    // Appends the `count` (at most kMostBits) low bits of `bits`, highest first.
+    void Append(std::uint64_t bits, unsigned count)
     {
-        if (m_row >= m_height)
-            return;
-        std::uint8_t* out = m_pixels.data() + static_cast<std::size_t>(m_row++) * m_stride;
-        const auto width = static_cast<std::size_t>(m_width);
-        for (std::size_t x = 0; x < width; ++x) {
-            if (m_bitDepth == 8)
-                out[x] = static_cast<std::uint8_t>((row[x] + kLumaPerLevel / 2) / kLumaPerLevel);
-            else if (row[x] >= kDefaultThresholdLuma)
-                out[x / 8] = static_cast<std::uint8_t>(out[x / 8] | (0x80u >> (x % 8)));
+        m_pending = m_pending << count | bits;
+        m_count += count;
+        while (m_count >= 8) {
+            m_count -= 8;
+            *m_next++ = static_cast<std::uint8_t>(m_pending >> m_count);
         }
     }
 
-    GreyRaster Raster() const { return {m_width, m_height, m_bitDepth, m_stride, m_pixels}; }
+    void AppendCopies(bool one, std::size_t copies)
+    {
+        for (; copies > kMostBits; copies -= kMostBits)
+            Append(one ? (std::uint64_t{1} << kMostBits) - 1 : 0, kMostBits);
+        const auto count = static_cast<unsigned>(copies);
+        Append(one ? (std::uint64_t{1} << count) - 1 : 0, count);
+    }
+
+    void Finish()
+    {
+        if (m_count > 0)
+            *m_next = static_cast<std::uint8_t>(m_pending << (8 - m_count));
+    }
 
 private:
-    int m_bitDepth;
-    int m_width = 0;
-    int m_height = 0;
-    int m_row = 0;
-    std::size_t m_stride = 0;
-    std::vector<std::uint8_t> m_pixels;
+    std::uint8_t* m_next;
+    std::uint64_t m_pending = 0;
+    unsigned m_count = 0;
 };
+
+// Each byte of 8 pixels with every bit repeated `factor` times, for factors
+// whose 8 * factor bits fit in one append.
+std::array<std::uint64_t, 256> SpreadBytes(unsigned factor)
+{
+    std::array<std::uint64_t, 256> spread{};
+    const std::uint64_t ones = (std::uint64_t{1} << factor) - 1;
+    for (unsigned value = 0; value < 256; ++value)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if ((value >> bit & 1u) != 0)
+                spread[value] |= ones << (bit * factor);
+    return spread;
+}
+
+// PNG's one-bit grey rows (1 for white) of the picture with each pixel made
+// a `factor` x `factor` square: each source row is spread once and copied to
+// the rows that repeat it.
+struct EnlargedRows {
+    std::size_t stride;
+    std::vector<std::uint8_t> pixels;
+};
+
+EnlargedRows Enlarge(const CBitmap& picture, int factor)
+{
+    const auto width = static_cast<std::size_t>(picture.Width());
+    const auto f = static_cast<unsigned>(factor);
+    const std::size_t stride = (width * f + 7) / 8;
+    const std::size_t sourceStride = PaddedRowBytes(picture.Width());
+    const std::vector<std::uint8_t> source = PaddedRows(picture, OnesAre::White);
+    const bool byBytes = 8 * f <= BitRow::kMostBits;
+    const std::array<std::uint64_t, 256> spread = byBytes ? SpreadBytes(f) : std::array<std::uint64_t, 256>{};
+    std::vector<std::uint8_t> pixels(stride * f * static_cast<std::size_t>(picture.Height()));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.Height()); ++y) {
+        const std::uint8_t* in = source.data() + y * sourceStride;
+        std::uint8_t* first = pixels.data() + y * f * stride;
+        BitRow row(first);
+        if (byBytes) {
+            for (std::size_t x = 0; x + 8 <= width; x += 8)
+                row.Append(spread[in[x / 8]], 8 * f);
+            if (const auto rest = static_cast<unsigned>(width % 8); rest != 0)
+                row.Append(spread[in[width / 8]] >> ((8 - rest) * f), rest * f);
+        } else {
+            for (std::size_t x = 0; x < width; ++x)
+                row.AppendCopies((static_cast<unsigned>(in[x / 8]) >> (7 - x % 8) & 1u) != 0, f);
+        }
+        row.Finish();
+        for (std::size_t k = 1; k < f; ++k)
+            std::copy_n(first, stride, first + k * stride);
+    }
+    return {stride, std::move(pixels)};
+}
 
 }  // namespace
 
@@ -66,17 +116,22 @@ std::vector<std::uint8_t> ThumbnailPng(const CBitmap& picture, int size)
         return {};
     const PictureSize source{picture.Width(), picture.Height()};
     const PictureSize thumbnail = ThumbnailSize(source, size);
-    // Shown whole, the picture is its own thumbnail.
-    if (thumbnail == source)
-        return EncodePng(picture);
-    const bool reduced = thumbnail.width < source.width || thumbnail.height < source.height;
+    // A thumbnail is made again whenever it is missing: time counts more
+    // than the last bytes of its size.
     try {
-        RasterSink raster(reduced ? 8 : 1);
+        // Shown whole, the picture is its own thumbnail.
+        if (thumbnail == source)
+            return EncodePng(picture, PngCompression::Fast);
+        if (thumbnail.width > source.width) {
+            const int factor = thumbnail.width / source.width;
+            const EnlargedRows rows = Enlarge(picture, factor);
+            return EncodePng(GreyRaster{thumbnail.width, thumbnail.height, 1, rows.stride, rows.pixels},
+                             PngCompression::Fast);
+        }
         // Grey pixels are seen from afar, so they are averaged as light is.
-        ScaleStage scale(raster, thumbnail, Averaging::LinearLight);
-        if (!FeedPicture(picture, scale))
-            return {};
-        return EncodePng(raster.Raster());
+        const std::vector<std::uint8_t> grey = ReducedGreyLevels(picture, thumbnail);
+        return EncodePng(GreyRaster{thumbnail.width, thumbnail.height, 8, static_cast<std::size_t>(thumbnail.width), grey},
+                         PngCompression::Fast);
     } catch (const std::bad_alloc&) {
         return {};
     }

@@ -14,22 +14,36 @@ namespace {
 
 constexpr int kPipeCapacity = 1 << 20;
 
-}  // namespace
-
-// The bytes arrive through a pipe, as standard input gives them, and go the
-// whole open road: the first byte picks the reader, and the outcome is the
-// picture that reader makes of them or its refusal with the reader's reason.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// The bytes as standard input gives them: the read end of a pipe that holds them.
+CFile PipeOf(const std::uint8_t* data, std::size_t size)
 {
-    if (size > static_cast<std::size_t>(kPipeCapacity))
-        return 0;
     int ends[2];
     ABORT_UNLESS(pipe(ends) == 0);
     ABORT_UNLESS(fcntl(ends[1], F_SETPIPE_SZ, kPipeCapacity) >= kPipeCapacity);
     ABORT_UNLESS(write(ends[1], data, size) == static_cast<ssize_t>(size));
     close(ends[1]);
-    CFile input = NativeFile::Owning(ends[0], "input");
+    return NativeFile::Owning(ends[0], "input");
+}
+
+}  // namespace
+
+// The bytes arrive through a pipe, as standard input gives them, and go the
+// whole open road: the first byte picks the reader, and the outcome is the
+// picture that reader makes of them or its refusal with the reader's reason.
+// The --info road over the same bytes tells a picture that opens as the same
+// picture, of its own dimension.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > static_cast<std::size_t>(kPipeCapacity))
+        return 0;
+    CFile input = PipeOf(data, size);
     const LoadOutcome outcome = LoadPictureFrom(input);
+    CFile again = PipeOf(data, size);
+    const InspectOutcome inspected = InspectPictureFrom(again);
+    if (outcome.Succeeded()) {
+        ABORT_UNLESS(inspected.loaded.Succeeded() && inspected.loaded.picture == outcome.picture);
+        ABORT_UNLESS(inspected.dimension == (PictureSize{outcome.picture.Width(), outcome.picture.Height()}));
+    }
 
     const LoadOutcome expected = ExpectedOpenOutcome({data, size});
     ABORT_UNLESS(outcome.failure == expected.failure);

@@ -202,7 +202,7 @@ BmpError ReadMasks(std::span<const std::uint8_t> file, const Header& header, Mas
     if (!AreUsable(masks, header.bitsPerPixel))
         return BmpError::BadMasks;
     // Headers from 56 bytes on declare an alpha mask too; one that does not
-    // fit beside the colours is ignored, as before alpha was read.
+    // fit beside the colours is ignored, and the pixels are opaque.
     if (header.size >= kAlphaMaskHeaderSize) {
         const std::uint32_t alpha = Le32(file, at + 12);
         const std::uint64_t pixelBits = (std::uint64_t{1} << header.bitsPerPixel) - 1;

@@ -6,9 +6,9 @@
 
 // The built-in font for writing on a picture: every printable ASCII character
 // (32 to 126) in a cell of kGlyphWidth × kGlyphHeight pixels. Capitals and
-// digits fill the top kCapitalHeight rows; the rows below hold the descenders. Characters
-// are set side by side with kGlyphSpacing white columns between them, so that
-// eight capitals fit a 72 × 14 operator logo.
+// digits fill the top kCapitalHeight rows; the rows below hold the
+// descenders. Characters are set side by side with kGlyphSpacing white
+// columns between them, so that eight capitals fit a 72 × 14 operator logo.
 inline constexpr int kGlyphWidth = 5;
 inline constexpr int kGlyphHeight = 9;
 inline constexpr int kGlyphSpacing = 1;

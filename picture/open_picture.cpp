@@ -115,9 +115,10 @@ InspectOutcome InspectKind(CFile& file, const SourceBytes& first, const PictureK
         return {SystemFailed(std::move(closeError))};
     if (refused)
         return {std::move(refusal)};
-    InspectOutcome outcome{{std::move(picture), kind.format, std::nullopt}, *dimension};
+    const PictureSize size = dimension.value_or(PictureSize{picture.Width(), picture.Height()});
+    InspectOutcome outcome{{std::move(picture), kind.format, std::nullopt}, size};
     if (kind.format == PictureFormat::Ota) {
-        const std::size_t whole = OtaSize(dimension->width, dimension->height);
+        const std::size_t whole = OtaSize(size.width, size.height);
         outcome.missingBytes = source.Count() < whole ? whole - source.Count() : 0;
     }
     return outcome;

@@ -8,6 +8,7 @@
 #include "ota.h"
 #include "pbm_writer.h"
 #include "png_reader.h"
+#include "path.h"
 #include "png_writer.h"
 #include "webp_reader.h"
 
@@ -107,12 +108,9 @@ std::vector<std::string_view> Gathered(const std::vector<std::span<const std::st
 // empty when the name has none.
 std::string LowercaseExtension(std::string_view path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return {};
-    std::string extension(name.substr(dot + 1));
+    const std::string name(path);
+    const std::size_t start = ExtensionStart(name);
+    std::string extension = start + 1 < name.size() ? name.substr(start + 1) : std::string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
@@ -174,12 +172,18 @@ std::optional<PictureFormat> WrittenKindOfName(std::string_view path)
 std::optional<PictureFormat> ReadOnlyKindOfName(std::string_view path)
 {
     const std::string extension = LowercaseExtension(path);
-    if (extension.empty() || WrittenKindOfName(path))
+    if (extension.empty())
         return std::nullopt;
-    for (const PictureKind& kind : kKinds)
-        if (!kind.write && std::find(kind.extensions.begin(), kind.extensions.end(), extension) != kind.extensions.end())
-            return kind.format;
-    return std::nullopt;
+    std::optional<PictureFormat> readOnly;
+    for (const PictureKind& kind : kKinds) {
+        if (std::find(kind.extensions.begin(), kind.extensions.end(), extension) == kind.extensions.end())
+            continue;
+        if (kind.write)
+            return std::nullopt;
+        if (!readOnly)
+            readOnly = kind.format;
+    }
+    return readOnly;
 }
 
 std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> firstBytes)

@@ -68,8 +68,9 @@ std::vector<PictureFormat> WrittenKinds();
 // (".PNG" names PNG); none for any other name.
 std::optional<PictureFormat> WrittenKindOfName(std::string_view path);
 
-// The kind that is read but not written whose extension ends `path`, in any
-// case (".pgm", ".pnm"); none for any other name.
+// A kind that is read but not written, when the extension that ends `path`
+// (in any case) is one of its extensions and of no kind written: "x.jpg" is
+// JPEG, while "x.pnm" names no such kind (".pnm" is also PBM's).
 std::optional<PictureFormat> ReadOnlyKindOfName(std::string_view path);
 
 // The kind of a file told by its first bytes (at most kSignatureBytes of

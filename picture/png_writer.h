@@ -18,11 +18,19 @@ struct GreyRaster {
     std::span<const std::uint8_t> pixels;
 };
 
-// The PNG file of a grey raster: IHDR, IDAT and IEND alone, as small as the
-// library compresses it. Empty when the raster does not hold together (a side
-// of 0 or over kMaxSourceSide, a depth other than 1 or 8, rows longer than
-// their stride, or fewer pixels than the rows need) or memory runs out.
-std::vector<std::uint8_t> EncodePng(const GreyRaster& raster);
+// How hard the PNG writer works at making the file small. Smallest: zlib's
+// best compression, for the files that users keep. Fast: run-length
+// compression of each row as it stands, or of a row that repeats the one above
+// as its difference from it (all zeros), for files made again whenever they
+// are missing, such as thumbnails: a small part of the time, for files a
+// little larger (bench/thumbnail-compression).
+enum class PngCompression { Smallest, Fast };
+
+// The PNG file of a grey raster: IHDR, IDAT and IEND alone. Empty when the
+// raster does not hold together (a side of 0 or over kMaxSourceSide, a depth
+// other than 1 or 8, rows longer than their stride, or fewer pixels than the
+// rows need) or memory runs out.
+std::vector<std::uint8_t> EncodePng(const GreyRaster& raster, PngCompression compression = PngCompression::Smallest);
 
 // A one-bit picture as a PNG file of one-bit grey, the smallest form.
-std::vector<std::uint8_t> EncodePng(const CBitmap& picture);
+std::vector<std::uint8_t> EncodePng(const CBitmap& picture, PngCompression compression = PngCompression::Smallest);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -41,9 +42,63 @@ Luma ToLinear(Luma value)
     return LinearTable()[(std::min(value, kWhiteLuma) + kLinearStep / 2) / kLinearStep];
 }
 
-Luma FromLinear(Luma light)
+int SrgbLevelByFormula(Luma light)
 {
-    return static_cast<Luma>(std::lround(EncodeSrgb(static_cast<double>(light) / kWhiteLuma) * kWhiteLuma));
+    return static_cast<int>(std::lround(EncodeSrgb(static_cast<double>(light) / kWhiteLuma) * 255));
+}
+
+// Grey levels by comparisons alone: the least light of each level, and the
+// level at the start of every kLevelStep of light, from which the level of a
+// light is at most a step or two up. Each least light is placed by the
+// inverse formula and checked with the formula itself, so the levels are the
+// formula's exactly, for a few hundred pow() calls once.
+class SrgbLevels {
+public:
+    SrgbLevels()
+    {
+        for (std::size_t level = 1; level < kLevels; ++level)
+            m_least[level] = LeastLightOf(static_cast<int>(level), m_least[level - 1]);
+        std::size_t level = 0;
+        for (std::size_t step = 0; step < m_levelAtStep.size(); ++step) {
+            while (level + 1 < kLevels && m_least[level + 1] <= step * kLevelStep)
+                ++level;
+            m_levelAtStep[step] = static_cast<std::uint8_t>(level);
+        }
+    }
+
+    int Of(Luma light) const
+    {
+        light = std::min(light, kWhiteLuma);
+        std::size_t level = m_levelAtStep[light / kLevelStep];
+        while (level + 1 < kLevels && light >= m_least[level + 1])
+            ++level;
+        return static_cast<int>(level);
+    }
+
+private:
+    static constexpr std::size_t kLevels = 256;
+    static constexpr Luma kLevelStep = 64;
+
+    // The least light, no less than `floor`, whose level is `level` or more.
+    static Luma LeastLightOf(int level, Luma floor)
+    {
+        const double boundary = std::ceil(DecodeSrgb((level - 0.5) / 255) * kWhiteLuma);
+        auto least = static_cast<Luma>(std::clamp(boundary, static_cast<double>(floor), double{kWhiteLuma}));
+        while (least > floor && SrgbLevelByFormula(least - 1) >= level)
+            --least;
+        while (least < kWhiteLuma && SrgbLevelByFormula(least) < level)
+            ++least;
+        return least;
+    }
+
+    std::array<Luma, kLevels> m_least{};
+    std::array<std::uint8_t, kWhiteLuma / kLevelStep + 1> m_levelAtStep{};
+};
+
+const SrgbLevels& TheSrgbLevels()
+{
+    static const SrgbLevels levels;
+    return levels;
 }
 
 // The source pixel nearest the centre of output pixel `i` when `from` pixels
@@ -58,7 +113,108 @@ bool SideInRange(int side)
     return side >= 1 && side <= kMaxSourceSide;
 }
 
+// Where each of `from` source pixels goes when they become `to` <= `from`,
+// in ScaleStage's units: reduced, pixel s gives `part` to output pixel
+// `first` and the rest of its `whole` to the next; kept, each pixel is its
+// own output pixel, of weight 1.
+struct AxisShares {
+    std::vector<int> first;
+    std::vector<std::uint32_t> part;
+    std::uint32_t whole;
+    Wide divisor;  // the weight of a whole output pixel
+};
+
+AxisShares SharesOf(int from, int to)
+{
+    AxisShares shares{std::vector<int>(static_cast<std::size_t>(from)),
+                      std::vector<std::uint32_t>(static_cast<std::size_t>(from)), 1, 1};
+    const bool reduced = to < from;
+    if (reduced) {
+        shares.whole = static_cast<std::uint32_t>(to);
+        shares.divisor = static_cast<Wide>(from);
+    }
+    for (int s = 0; s < from; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        if (!reduced) {
+            shares.first[i] = s;
+            shares.part[i] = 1;
+            continue;
+        }
+        const Wide start = static_cast<Wide>(s) * static_cast<Wide>(to);
+        const Wide output = start / static_cast<Wide>(from);
+        const Wide end = std::min(start + static_cast<Wide>(to), (output + 1) * static_cast<Wide>(from));
+        shares.first[i] = static_cast<int>(output);
+        shares.part[i] = static_cast<std::uint32_t>(end - start);
+    }
+    return shares;
+}
+
 }  // namespace
+
+int SrgbLevelOf(Luma light)
+{
+    return TheSrgbLevels().Of(light);
+}
+
+std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize size)
+{
+    if (!picture.HasPicture() || size.width < 1 || size.width > picture.Width() || size.height < 1 ||
+        size.height > picture.Height())
+        return {};
+    const AxisShares across = SharesOf(picture.Width(), size.width);
+    const AxisShares down = SharesOf(picture.Height(), size.height);
+    const Wide divisor = across.divisor * down.divisor;
+    const SrgbLevels& levels = TheSrgbLevels();
+    const auto width = static_cast<std::size_t>(picture.Width());
+    const auto columns = static_cast<std::size_t>(size.width);
+    // A spare column takes the rest of the last pixel, which is 0.
+    std::vector<std::uint32_t> row(columns + 1);
+    std::vector<Wide> sums(columns + 1);
+    std::vector<Wide> carry(columns + 1);
+    std::vector<std::uint8_t> grey;
+    grey.reserve(columns * static_cast<std::size_t>(size.height));
+    // The averages are whole numbers below 2^35 over a divisor below 2^29: a
+    // double quotient is exact enough that its floor is the integer one's.
+    const double divide = static_cast<double>(divisor);
+    const std::span<const std::uint8_t> bits = picture.Bits();
+    for (std::size_t y = 0; y < static_cast<std::size_t>(picture.Height()); ++y) {
+        // Each output column is summed apart from the next, which the rest of
+        // its last pixel starts.
+        std::size_t column = 0;
+        std::uint32_t current = 0;
+        std::uint32_t next = 0;
+        for (std::size_t x = 0, k = y * width; x < width; ++x, ++k) {
+            const auto first = static_cast<std::size_t>(across.first[x]);
+            if (first != column) {
+                row[column] = current;
+                current = next;
+                next = 0;
+                column = first;
+            }
+            const std::uint32_t white = (static_cast<std::uint32_t>(bits[k / 8]) >> (7 - k % 8) & 1u) ^ 1u;
+            current += white * across.part[x];
+            next += white * (across.whole - across.part[x]);
+        }
+        row[column] = current;
+        row[column + 1] = next;
+        const Wide part = down.part[y];
+        const Wide rest = down.whole - part;
+        for (std::size_t i = 0; i < columns; ++i) {
+            sums[i] += row[i] * part;
+            carry[i] += row[i] * rest;
+        }
+        const int output = down.first[y];
+        if (y + 1 < static_cast<std::size_t>(picture.Height()) && down.first[y + 1] == output)
+            continue;
+        for (std::size_t i = 0; i < columns; ++i) {
+            const double average = std::floor(static_cast<double>(sums[i] * kWhiteLuma + divisor / 2) / divide);
+            grey.push_back(static_cast<std::uint8_t>(levels.Of(static_cast<Luma>(average))));
+        }
+        std::swap(sums, carry);
+        std::fill(carry.begin(), carry.end(), 0);
+    }
+    return grey;
+}
 
 PictureSize FittedSize(PictureSize source, PictureSize box)
 {
@@ -187,9 +343,10 @@ void ScaleStage::EmitRows(int count)
     const Wide down = m_reduceDown ? static_cast<Wide>(m_source.height) : 1;
     const Wide divisor = across * down;
     const bool linear = m_averaging == Averaging::LinearLight && (m_reduceAcross || m_reduceDown);
+    const SrgbLevels* levels = linear ? &TheSrgbLevels() : nullptr;
     for (std::size_t i = 0; i < m_out.size(); ++i) {
         const auto average = static_cast<Luma>((m_sums[i] + divisor / 2) / divisor);
-        m_out[i] = linear ? FromLinear(average) : average;
+        m_out[i] = levels != nullptr ? static_cast<Luma>(levels->Of(average)) * kLumaPerLevel : average;
     }
     for (int k = 0; k < count && m_outRow < m_size.height; ++k, ++m_outRow)
         m_next.Row(m_out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitmap.h"
 #include "luma.h"
 
 #include <cstdint>
@@ -25,10 +26,21 @@ PictureSize CoveringSize(PictureSize source, PictureSize box);
 // How reduced pixels are averaged. In the file's values, a fine pattern keeps
 // its share of black: a one-bit checkerboard halved becomes grey 127.5, which
 // thresholding or dithering in the same values turns back into half black.
-// In linear light (the values decoded as sRGB, averaged, encoded again), the
-// average is the light the eye sees from afar: that checkerboard becomes grey
-// 187.5, right for a picture shown in grey levels.
+// In linear light (the values decoded as sRGB, averaged, encoded again to the
+// nearest grey level), the average is the light the eye sees from afar: that
+// checkerboard becomes grey 188, right for a picture shown in grey levels.
 enum class Averaging { FileValues, LinearLight };
+
+// The 8-bit grey level nearest to the sRGB encoding of linear light `light`
+// (0 black to kWhiteLuma white), found without computing the encoding.
+int SrgbLevelOf(Luma light);
+
+// A one-bit picture reduced to `size` (no side larger than the picture's) in
+// linear light, as 8-bit grey levels row by row: the same averages, to the
+// same level, as ScaleStage with Averaging::LinearLight, counted from the
+// white pixels alone, since black and white are their own linear light.
+// Empty when there is no picture or a side of `size` is out of range.
+std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize size);
 
 // The largest size of the source's proportions within a box, decided when the
 // source's size is known.

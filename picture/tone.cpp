@@ -231,9 +231,13 @@ bool FeedPicture(const CBitmap& picture, LumaSink& sink)
     if (!picture.HasPicture() || !sink.Begin(picture.Width(), picture.Height()))
         return false;
     std::vector<Luma> row(static_cast<std::size_t>(picture.Width()));
+    const std::span<const std::uint8_t> bits = picture.Bits();
+    std::size_t k = 0;
     for (int y = 0; y < picture.Height(); ++y) {
-        for (int x = 0; x < picture.Width(); ++x)
-            row[static_cast<std::size_t>(x)] = picture.IsBlack(x, y) ? 0 : kWhiteLuma;
+        for (Luma& light : row) {
+            light = (static_cast<unsigned>(bits[k / 8]) >> (7 - k % 8) & 1u) != 0 ? 0 : kWhiteLuma;
+            ++k;
+        }
         sink.Row(row);
     }
     return true;

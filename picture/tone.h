@@ -7,8 +7,8 @@
 #include <vector>
 
 // The end of every road to a one-bit picture: a pixel is black when its light
-// is below kDefaultThresholdLuma, the black-and-white rule that the BMP reader
-// has always applied. Refuses a picture that a CBitmap cannot hold.
+// is below kDefaultThresholdLuma, the default black-and-white rule. Refuses a
+// picture that a CBitmap cannot hold.
 class BitmapSink final : public LumaSink {
 public:
     explicit BitmapSink(CBitmap& picture);

@@ -8,7 +8,7 @@
 #include <optional>
 
 // What is asked of a picture on its way to one bit. The defaults ask for
-// nothing: the picture keeps its size and today's black-and-white rule.
+// nothing: the picture keeps its size and the default black-and-white rule.
 struct ToneOptions {
     std::optional<PictureSize> fit;           // scaled within this box and centred on white
     std::optional<Dither> dither;             // error diffusion in place of a threshold

@@ -3,9 +3,6 @@
 #include "monoframe_16.xpm"
 #include "monoframe_32.xpm"
 #include "monoframe_48.xpm"
-#include "ota_document_16.xpm"
-#include "ota_document_32.xpm"
-#include "ota_document_48.xpm"
 #include "toolbar.xpm"
 
 #include <wx/icon.h>
@@ -32,9 +29,4 @@ wxBitmap ToolbarStrip()
 wxIconBundle ApplicationIcons()
 {
     return Bundle({monoframe_16_xpm, monoframe_32_xpm, monoframe_48_xpm});
-}
-
-wxIconBundle DocumentIcons()
-{
-    return Bundle({ota_document_16_xpm, ota_document_32_xpm, ota_document_48_xpm});
 }

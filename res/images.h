@@ -11,6 +11,3 @@ wxBitmap ToolbarStrip();
 
 // The application icon at 16, 32 and 48 pixels.
 wxIconBundle ApplicationIcons();
-
-// The icon of .ota documents at 16, 32 and 48 pixels.
-wxIconBundle DocumentIcons();

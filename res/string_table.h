@@ -38,7 +38,7 @@ inline constexpr std::string_view kTitleWithFile = "%s \u2014 Monoframe";
 inline constexpr std::string_view kTitleWithZoom = "%s (%d\u00d7) \u2014 Monoframe";
 
 // Save To refuses a name of a kind that is read but not written; "%s" stands
-// for the kind, then for the kinds written.
+// for its extension, then for the kinds written.
 inline constexpr std::string_view kKindNotWritten = "%s files are read but not written.\nSave as %s.";
 
 inline constexpr std::string_view kPropertiesCaption = "Image Properties";
@@ -51,9 +51,11 @@ inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s.";
 inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file format.";
 // Here "%s" stands for the dimension of the largest picture, as "255x255".
 inline constexpr std::string_view kDimensionTooLarge = "The bitmap dimension must be less than or equal to %s pixels.";
+// Below the dimension's box: the size of the picture refused.
+inline constexpr std::string_view kPictureSize = "The picture is %dx%d pixels.";
 inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
 inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
-// The wording of these two is the program's own from its first release, kept
-// word for word: users and their scripts know the boxes by it.
+// These two are the program's own words, kept as they stand: users and
+// their scripts know the boxes by them.
 inline constexpr std::string_view kCannotCreateFile = "Enable to creating file.";
 inline constexpr std::string_view kFailedToCreateFile = "Failed to creating file.";

@@ -109,16 +109,17 @@ class AccessibilityTest(unittest.TestCase):
         # Files as phones and memory cards name them, beside files of other kinds.
         for name in ["UPPER.OTA", "PIC.BMP", "lower.ota", "pic.bmp", "README", "notes.txt"]:
             write_ota(os.path.join(self.pictures, name), 8, 8)
-        logo = os.path.join(root, "logo.ota")
+        logo = os.path.join(self.pictures, "logo.ota")
         write_ota(logo, 72, 14)
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"))
-        # The dialogs start in the folder that the program was started in.
-        self.program = subprocess.Popen([PROGRAM, logo], cwd=self.pictures, env=env)
+        # The dialogs start in the folder of the picture shown, not the one the
+        # program was started in.
+        self.program = subprocess.Popen([PROGRAM, logo], cwd=root, env=env)
         desktop = pyatspi.Registry.getDesktop(0)
         self.app = wait_for(lambda: next(a for a in children(desktop) if a.name == "monoframe"),
                             "program on the accessibility bus")
-        self.window = wait_for(lambda: next((w for w in children(self.app) if w.name.endswith("Monoframe")), None),
-                               "main window")
+        # The title names the file.
+        self.window = self.window_named("logo.ota \u2014 Monoframe")
 
     def tearDown(self):
         self.program.kill()

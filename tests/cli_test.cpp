@@ -59,7 +59,7 @@ TEST_F(Converter, OptionsAndExitStatuses)
 {
     ExpectAnswers([&](const std::vector<std::string>& arguments) { return Run(arguments); }, {
         {{"--help"}, 0, "Usage: monoframe-convert [OPTION]... FILE...\n", ""},
-        {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0.0.1\n", ""},
+        {{"--version"}, 0, "monoframe-convert (Monoframe) 1.0\n", ""},
         {{"--bogus", "logo.bmp"}, 2, "", "monoframe-convert: unrecognized option '--bogus'\n" + kTryHelp},
         {{"-x"}, 2, "", "monoframe-convert: invalid option -- 'x'\n" + kTryHelp},
         {{"logo.bmp", "-o"}, 2, "", "monoframe-convert: option requires an argument -- 'o'\n" + kTryHelp},
@@ -514,7 +514,7 @@ TEST_F(Converter, WritesTheKindThatToOrTheOutputsExtensionNames)
         Bytes bytes;
     };
     const std::vector<Case> cases = {
-        {{"logo.bmp"}, "logo.ota", logoOta},                          // the other kind, as always
+        {{"logo.bmp"}, "logo.ota", logoOta},                          // neither --to nor the name: the other kind
         {{"logo.bmp", "-o", "out.bmp"}, "out.bmp", logoBmp},          // the extension names it
         {{"logo.bmp", "-o", "out.BMP"}, "out.BMP", logoBmp},
         {{"logo.bmp", "-o", "out.dat"}, "out.dat", logoOta},          // not a kind: the other kind

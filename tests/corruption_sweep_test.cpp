@@ -1,8 +1,8 @@
-// Every truncation of valid OTA, BMP, PNG, netpbm, JPEG, GIF and WebP files of many kinds, and
-// single-byte changes in their headers and a sample of their pixels, opened
-// through the real open road: each ends in the picture or in the refusal,
-// with its reason, that the file's reader makes of it, and the same file
-// always gives the same outcome.
+// Every truncation of valid OTA, BMP, PNG, netpbm, JPEG, GIF and WebP files
+// of many kinds, and single-byte changes in their headers and a sample of
+// their pixels, opened through the real open road: each ends in the picture
+// or in the refusal, with its reason, that the file's reader makes of it, and
+// the same file always gives the same outcome.
 #include "bytes.h"
 #include "files.h"
 #include "open_picture.h"

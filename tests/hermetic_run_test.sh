@@ -46,4 +46,13 @@ xvfb=$(sed -n 's/^xvfb //p' "$report")
 
 # Without --display there is no display at all, rather than the caller's.
 DISPLAY=:999 "$run" sh -c '[ -z "${DISPLAY:-}" ]' 2>/dev/null || fail "DISPLAY was handed down without --display"
+# The session bus adds nothing to what the command says. Started as root under
+# a hard limit below 65536 open files, as here, dbus-daemon warns that it
+# cannot raise its limit; that one line is dropped, the command's own kept.
+said=$( (ulimit -n 4096; "$run" sh -c 'echo own message >&2') 2>&1 )
+[ "$said" = "own message" ] || fail "a session printed more than its command's message: $said"
+if [ "$(id -u)" -eq 0 ] && ! (ulimit -n 4096; dbus-run-session -- true) 2>&1 | grep -q 'Failed to set fd limit'; then
+  echo "note: dbus-daemon did not warn about its limit here, so its warning was not there to drop"
+fi
+
 echo "private sessions made and removed"

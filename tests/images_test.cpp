@@ -15,6 +15,7 @@
 #include <wx/mstream.h>
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -55,6 +56,8 @@ TEST(HicolorIcons, AreTheProgramsOwnImages)
         wxImage xpm(source->second);
         ASSERT_TRUE(png.IsOk());
         ASSERT_EQ(png.GetSize(), xpm.GetSize());
+        const int side = std::stoi(icon.path);  // the folder, as "16x16/"
+        EXPECT_EQ(png.GetSize(), wxSize(side, side));
         ASSERT_TRUE(png.HasAlpha());
         int differences = 0;
         for (int y = 0; y < xpm.GetHeight(); ++y)
@@ -81,11 +84,10 @@ TEST(Images, ComeInTheSizesTheWindowsUse)
         EXPECT_EQ(wxColour(cells.GetRed(16 * cell, 15), cells.GetGreen(16 * cell, 15), cells.GetBlue(16 * cell, 15)),
                   wxColour(0, 255, 0));
     }
-    for (const wxIconBundle& bundle : {ApplicationIcons(), DocumentIcons()}) {
-        ASSERT_EQ(bundle.GetIconCount(), 3u);
-        for (int side : {16, 32, 48})
-            EXPECT_EQ(bundle.GetIcon(side, wxIconBundle::FALLBACK_NONE).GetSize(), wxSize(side, side));
-    }
+    const wxIconBundle icons = ApplicationIcons();
+    ASSERT_EQ(icons.GetIconCount(), 3u);
+    for (int side : {16, 32, 48})
+        EXPECT_EQ(icons.GetIcon(side, wxIconBundle::FALLBACK_NONE).GetSize(), wxSize(side, side));
 }
 
 }  // namespace

@@ -61,7 +61,17 @@ loader=$(pkg-config --define-variable=prefix="$prefix" --variable=gdk_pixbuf_mod
 query=$(env ${MONOFRAME_QUERY_ENVIRONMENT:-} "$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)" "$loader")
 grep -qx '"image/x-ota" ""' <<< "$query" || fail "GdkPixbuf does not take the installed loader: $query"
 
-if [ -x "$prefix/bin/monoframe-convert" ]; then
-  "$prefix/bin/monoframe-convert" --version | grep -q '1\.0' || fail "monoframe-convert --version"
-fi
+# Every installed place that names the version names the build's.
+version=${MONOFRAME_VERSION:?MONOFRAME_VERSION names the version of the build}
+for program in "$@"; do
+  [ -z "$program" ] || [ "$("$prefix/bin/$program" --version | head -n 1)" = "$program (Monoframe) $version" ] ||
+    fail "$program --version does not say $version"
+done
+for page in "$share"/man/man1/*.1.gz; do
+  zcat "$page" | head -n 1 | grep -qF "\"Monoframe $version\"" || fail "$page does not say $version"
+done
+zcat "$share/doc/monoframe/changelog.gz" | head -n 1 | grep -qF "monoframe ($version)" ||
+  fail "the changelog's last entry is not $version"
+grep -qF "<release version=\"$version\"" "$share/metainfo/org.example.monoframe.metainfo.xml" ||
+  fail "the AppStream metadata does not say $version"
 echo "installed and valid"

@@ -32,7 +32,8 @@ Bytes PlainNetpbm(char kind)
 }
 
 // A file of each kind: the sample written by the kind's writer, or by hand for
-// a kind that is read only; none for a kind this test does not know yet.
+// a kind that is read only; none for a kind this test does not know, which
+// fails the test below.
 Bytes FileOf(const PictureKind& kind)
 {
     if (kind.write)

@@ -1,8 +1,8 @@
 // Faults on the save road. Every system call that a save makes is made to fail
 // in turn, with each error it can meet, and for real on a full small file
-// system. After every fault the old file is byte for byte as before (unless
-// the new one had already replaced it whole), no temporary file or descriptor
-// remains, and the outcome carries the system's error for the fault.
+// system. After every fault the old file keeps every byte (unless the new one
+// had already replaced it whole), no temporary file or descriptor remains,
+// and the outcome carries the system's error for the fault.
 #include "bmp_writer.h"
 #include "bytes.h"
 #include "files.h"

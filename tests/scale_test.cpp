@@ -1,9 +1,11 @@
 #include "light_rows.h"
 #include "scale.h"
+#include "tone.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -90,18 +92,60 @@ TEST(ScaleStage, LinearLightAveragesTheLightNotTheValues)
     Feed(checkerboard, byValue);
     EXPECT_EQ(inFileValues.Rows(), LumaRows{{127500}});
 
-    // Half the light of white is sRGB 0.7354, grey 187.5.
+    // Half the light of white is sRGB 0.7354, grey 187.52.
     RecordingSink inLinearLight;
     ScaleStage byLight(inLinearLight, {1, 1}, Averaging::LinearLight);
     Feed(checkerboard, byLight);
-    ASSERT_EQ(inLinearLight.light.size(), 1u);
-    EXPECT_NEAR(inLinearLight.light[0], 187516.0, 60.0);
+    EXPECT_EQ(inLinearLight.Rows(), LumaRows{{188 * kLumaPerLevel}});
 
     // Enlarging averages nothing, so the values stay exact in either mode.
     RecordingSink enlarged;
     ScaleStage byLightUp(enlarged, {2, 1}, Averaging::LinearLight);
     Feed({{123457}}, byLightUp);
     EXPECT_EQ(enlarged.Rows(), (LumaRows{{123457, 123457}}));
+}
+
+TEST(SrgbLevelOf, IsTheNearestLevelOfTheEncodingForEveryLight)
+{
+    int wrong = 0;
+    for (Luma light = 0; light <= W; ++light) {
+        const double v = static_cast<double>(light) / W;
+        const double encoded = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        wrong += SrgbLevelOf(light) != static_cast<int>(std::lround(encoded * 255));
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(SrgbLevelOf(W + 1), 255);
+}
+
+TEST(ReducedGreyLevels, AreTheLinearLightAveragesOfTheScaleStage)
+{
+    struct Case {
+        PictureSize from, to;
+    };
+    const Case cases[] = {{{255, 255}, {128, 128}}, {{250, 240}, {125, 120}}, {{255, 100}, {128, 50}},
+                          {{3, 200}, {2, 128}},     {{200, 3}, {128, 2}},     {{255, 1}, {128, 1}},
+                          {{7, 5}, {3, 2}},         {{17, 13}, {16, 12}},     {{9, 9}, {9, 9}}};
+    std::uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        CBitmap picture;
+        ASSERT_TRUE(picture.CreateBitmap(c.from.width, c.from.height));
+        for (int y = 0; y < c.from.height; ++y)
+            for (int x = 0; x < c.from.width; ++x)
+                picture.SetPixel(x, y, ((seed = seed * 1103515245 + 12345) >> 16 & 1) != 0);
+        RecordingSink rows;
+        ScaleStage scale(rows, c.to, Averaging::LinearLight);
+        ASSERT_TRUE(FeedPicture(picture, scale));
+        std::vector<std::uint8_t> expected;
+        for (const Luma light : rows.light)
+            expected.push_back(static_cast<std::uint8_t>(light / kLumaPerLevel));
+        EXPECT_EQ(ReducedGreyLevels(picture, c.to), expected)
+            << c.from.width << "x" << c.from.height << " to " << c.to.width << "x" << c.to.height;
+    }
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateBitmap(4, 4));
+    EXPECT_TRUE(ReducedGreyLevels(picture, {5, 4}).empty());
+    EXPECT_TRUE(ReducedGreyLevels(picture, {0, 4}).empty());
+    EXPECT_TRUE(ReducedGreyLevels(CBitmap{}, {1, 1}).empty());
 }
 
 TEST(ScaleStage, RefusesSidesOverTheLimitAndWhatTheNextStageRefuses)

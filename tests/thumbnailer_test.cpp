@@ -95,8 +95,10 @@ TEST_F(Thumbnailer, EnlargesByTheLargestWholeFactorInOneBit)
     struct Case {
         int width, height, size, factor;
     };
+    // Factors up to 7 spread a byte of pixels at once, larger ones a pixel at a time.
     for (const Case c : {Case{72, 14, 256, 3}, Case{255, 255, 256, 1}, Case{1, 1, 128, 128}, Case{8, 3, 20, 2},
-                         Case{96, 65, 128, 1}, Case{8, 8, 4096, 512}}) {
+                         Case{96, 65, 128, 1}, Case{8, 8, 4096, 512}, Case{13, 5, 64, 4}, Case{9, 9, 63, 7},
+                         Case{33, 3, 264, 8}, Case{255, 255, 1024, 4}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.size));
         const CBitmap picture = PatternPicture(c.width, c.height);
         const Png png = Thumbnail(Picture("picture.ota", EncodeOta(picture)).string(), c.size);
@@ -141,7 +143,7 @@ TEST_F(Thumbnailer, ReducesALargerPictureByAveragingItsLight)
             worst = std::max(worst, std::abs(got - LevelOfLight(white / 4.0)));
         }
     }
-    EXPECT_LE(worst, 1);
+    EXPECT_EQ(worst, 0);
 
     // Not a whole factor: the proportions are kept, and a plain picture stays plain.
     struct Case {
@@ -310,7 +312,7 @@ TEST_F(Thumbnailer, OptionsAndExitStatuses)
     const auto run = [&](const std::vector<std::string>& arguments) { return Run(arguments); };
     ExpectAnswers(run, {
         {{"--help"}, 0, "Usage: monoframe-thumbnailer -s SIZE INPUT OUTPUT\n", ""},
-        {{"--version"}, 0, "monoframe-thumbnailer (Monoframe) 1.0.0.1\n", ""},
+        {{"--version"}, 0, "monoframe-thumbnailer (Monoframe) 1.0\n", ""},
         {{picture, output}, 2, "", "monoframe-thumbnailer: missing -s SIZE\n" + kTryHelp},
         {{"-s", "128", picture}, 2, "", "monoframe-thumbnailer: missing INPUT or OUTPUT operand\n" + kTryHelp},
         {{"-s", "128", picture, output, "x"}, 2, "", "monoframe-thumbnailer: extra operand 'x'\n" + kTryHelp},

@@ -4,10 +4,12 @@
 #include "resource.h"
 
 #include <wx/button.h>
-#include <wx/log.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
+
+#ifndef MONOFRAME_VERSION
+#error "MONOFRAME_VERSION must come from the build"
+#endif
 
 namespace {
 
@@ -21,12 +23,6 @@ public:
 };
 
 }  // namespace
-
-void CAboutDlg::OpenWithDesktop(const wxString& url)
-{
-    wxLogNull quiet;
-    wxLaunchDefaultBrowser(url);
-}
 
 CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener openLink)
     : wxDialog(parent, IDD_ABOUTBOX, "About Monoframe"), m_openLink(std::move(openLink))
@@ -42,7 +38,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener openLink)
     text("Copyright (C) 2026 the authors", 42, 38);
     auto* ok = new wxButton(this, wxID_OK, "OK", at(154, 97), size(50, 14));
     ok->SetDefault();
-    text("Version 1.0", 42, 26);
+    text("Version " MONOFRAME_VERSION, 42, 26);
     text("Free to use, copy and share.", 42, 51);
 
     m_wndContact = new CContactWindow(this, IDC_CONTACT, at(7, 103), size(86, 8));

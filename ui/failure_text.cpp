@@ -4,7 +4,6 @@
 #include "properties.h"
 #include "string_table.h"
 
-#include <array>
 #include <cctype>
 #include <cerrno>
 
@@ -94,10 +93,6 @@ FailureBox DecodingBox(const Failure& failure, std::string_view path)
     return {FormatWithPath(kUnrecognizedFormat, path), BoxStyle::Plain};
 }
 
-}  // namespace
-
-namespace {
-
 // The system's or the reader's reason as a sentence of its own.
 std::string ReasonSentence(const Failure& failure)
 {
@@ -110,21 +105,15 @@ std::string ReasonSentence(const Failure& failure)
     return reason;
 }
 
-// The file as the system named it, or else the path made absolute.
-std::string FullPathOf(const Failure& failure, std::string_view path)
-{
-    if (failure.systemError && !failure.systemError->path.empty())
-        return failure.systemError->path;
-    return FullPath(std::string(path));
-}
-
 enum class Reason { Add, Leave };
 
 // `box` with what its sentence lacks on lines of its own: the full path when
-// the sentence does not name the file so, and the reason when asked.
+// the sentence does not name the file so, and the reason when asked. The file
+// is the one the user named, not the one the system refused (a save's
+// temporary file beside it).
 FailureBox WithDetails(FailureBox box, const Failure& failure, std::string_view path, Reason reason)
 {
-    const std::string fullPath = FullPathOf(failure, path);
+    const std::string fullPath = FullPath(std::string(path));
     if (box.text.find(fullPath) == std::string::npos)
         box.text += '\n' + fullPath;
     if (const std::string sentence = ReasonSentence(failure); reason == Reason::Add && !sentence.empty())

@@ -4,6 +4,7 @@
 #include "picture_clipboard.h"
 
 #include "about_dlg.h"
+#include "font_preload.h"
 #include "images.h"
 #include "message_box.h"
 #include "open_picture.h"
@@ -19,7 +20,6 @@
 #include <wx/msgdlg.h>
 
 #include <array>
-#include <filesystem>
 
 namespace {
 
@@ -117,10 +117,11 @@ std::string WrittenKindList()
     return names;
 }
 
-void RefuseKindNotWritten(wxWindow* owner, PictureFormat kind)
+// The box names the kind by the extension typed: ".pnm" is any netpbm kind.
+void RefuseKindNotWritten(wxWindow* owner, const wxString& path)
 {
     wxString text = FromCore(kKindNotWritten);
-    text.Replace("%s", FromCore(NameOf(kind)), false);
+    text.Replace("%s", wxFileName(path).GetExt().Upper(), false);
     text.Replace("%s", FromCore(WrittenKindList()), false);
     AfxMessageBox(owner, text);
 }
@@ -149,9 +150,11 @@ int CMainDlg::DoModal()
 
 bool CMainDlg::CreateMainWindow()
 {
+    FontPreload fonts;
     if (!Create(nullptr, wxID_ANY, FromCore(kAppName), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX))
         return false;
+    fonts.Wait();
     SetClientSize(ConvertDialogToPixels(wxSize(kClientWidthDu, kClientHeightDu)));
     SetMinSize(GetSize());
     m_wndView.Create(this);
@@ -238,7 +241,7 @@ void CMainDlg::UpdateTitle()
         SetTitle(FromCore(kAppName));
         return;
     }
-    const wxString name = FromCore(std::filesystem::path(m_strPathName).filename().string());
+    const wxString name = wxString::FromUTF8(DisplayName(m_strPathName));
     SetTitle(m_wndView.Zoom() == 1 ? wxString::Format(FromCore(kTitleWithFile), name)
                                    : wxString::Format(FromCore(kTitleWithZoom), name, m_wndView.Zoom()));
 }
@@ -248,7 +251,14 @@ bool CMainDlg::LoadFile(const std::string& path)
 {
     LoadOutcome outcome = LoadPicture(path);
     if (outcome.failure) {
-        ShowFailure(BoxOwner(), *outcome.failure, path);
+        FailureBox box = FailureBoxFor(*outcome.failure, path);
+        // A picture refused for its size is told how large it is.
+        if (outcome.failure->stage == Failure::Stage::Size)
+            if (const InspectOutcome inspected = InspectPicture(path); inspected.loaded.Succeeded())
+                box.text += '\n' + wxString::Format(FromCore(kPictureSize), inspected.dimension.width,
+                                                     inspected.dimension.height)
+                                        .utf8_string();
+        AfxMessageBox(BoxOwner(), FromCore(box.text), box.style);
         return false;
     }
     m_bitmap = std::move(outcome.picture);
@@ -348,8 +358,7 @@ void CMainDlg::OnZoomCommand(wxCommandEvent& event)
 // Open starts in the folder of the picture shown.
 void CMainDlg::OnOpen()
 {
-    const wxString folder =
-        m_strPathName.empty() ? wxString() : FromCore(std::filesystem::path(FullPath(m_strPathName)).parent_path().string());
+    const wxString folder = m_strPathName.empty() ? wxString() : FromCore(FolderOf(FullPath(m_strPathName)));
     if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder))
         OpenChosenFile(*path);
 }
@@ -438,9 +447,8 @@ wxString CMainDlg::ProposedSavePath(PictureFormat format) const
 {
     if (m_strPathName.empty())
         return {};
-    std::filesystem::path proposed(FullPath(m_strPathName));
-    proposed.replace_extension(std::string(ExtensionOf(format)));
-    return FromCore(proposed.string());
+    const std::string full = FullPath(m_strPathName);
+    return FromCore(full.substr(0, ExtensionStart(full)) + '.' + std::string(ExtensionOf(format)));
 }
 
 // The typed name's extension decides the kind, as the converter's output name
@@ -462,8 +470,8 @@ std::optional<CMainDlg::SaveTarget> CMainDlg::AskWhereToSave()
             AfxMessageBox(BoxOwner(), FromCore(kCannotCreateFile), BoxStyle::Error);
             return std::nullopt;
         }
-        if (const auto readOnly = ReadOnlyKindOfName(*corePath)) {
-            RefuseKindNotWritten(this, *readOnly);
+        if (ReadOnlyKindOfName(*corePath)) {
+            RefuseKindNotWritten(this, path);
             continue;
         }
         const bool exists = wxFileExists(path);

@@ -4,24 +4,24 @@
 #include <new>
 
 namespace {
-bool g_counting = false;
-std::size_t g_allocations = 0;
+bool counting = false;
+std::size_t allocationsCounted = 0;
 }  // namespace
 
 AllocationCounter::AllocationCounter()
 {
-    g_allocations = 0;
-    g_counting = true;
+    allocationsCounted = 0;
+    counting = true;
 }
 
-AllocationCounter::~AllocationCounter() { g_counting = false; }
+AllocationCounter::~AllocationCounter() { counting = false; }
 
-std::size_t AllocationCounter::Count() const { return g_allocations; }
+std::size_t AllocationCounter::Count() const { return allocationsCounted; }
 
 void* operator new(std::size_t size)
 {
-    if (g_counting)
-        ++g_allocations;
+    if (counting)
+        ++allocationsCounted;
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();

@@ -43,7 +43,8 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts)
     return pointers;
 }
 
-// Starts `program`; its standard output goes to `outFd` instead of the place's file when that is not -1.
+// Starts `program`; its standard output goes to `outFd` instead of the
+// place's file when that is not -1.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const ProgramPlace& place,
             int outFd = -1)
 {

@@ -288,8 +288,8 @@ for (const name of browsers) {
       await showsNewPicture(page, () => page.select('#size', '72x14'));
     });
 
-    // In a tab of its own: after a download by pointer, Firefox no longer
-    // clicks a button on Enter or Space in that tab.
+    // In a tab of its own: after a download by pointer, Firefox ignores Enter
+    // and Space on a button in that tab.
     test('every control is labelled and reached and worked by keyboard alone', async () => {
       const page = await openPage();
       await showsNewPicture(page, () => hand(page, 'choose', 'photo.png'));

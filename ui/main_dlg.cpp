@@ -356,18 +356,21 @@ void CMainDlg::OnZoomCommand(wxCommandEvent& event)
 }
 
 // Open starts in the folder of the picture shown.
-void CMainDlg::OnOpen()
+std::optional<wxString> CMainDlg::ChooseFileToOpen()
 {
     const wxString folder = m_strPathName.empty() ? wxString() : FromCore(FolderOf(FullPath(m_strPathName)));
-    if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder))
+    return m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder);
+}
+
+void CMainDlg::OnOpen()
+{
+    if (const auto path = ChooseFileToOpen())
         OpenChosenFile(*path);
 }
 
 void CMainDlg::OnMakePicture()
 {
-    const wxString folder =
-        m_strPathName.empty() ? wxString() : FromCore(std::filesystem::path(FullPath(m_strPathName)).parent_path().string());
-    const auto chosen = m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder);
+    const auto chosen = ChooseFileToOpen();
     if (!chosen)
         return;
     const std::optional<std::string> path = ToCorePath(*chosen);

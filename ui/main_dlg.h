@@ -82,6 +82,8 @@ private:
     void OnStep(FolderStep step);
     void OnSaveTo();
     void OnProperties();
+    // The Open dialog's answer; it starts in the folder of the picture shown.
+    std::optional<wxString> ChooseFileToOpen();
     void OnMakePicture();
     // Takes an image from the clipboard into Make Picture.
     void OnPaste();

@@ -168,6 +168,7 @@ TEST_F(MainWindowTest, WindowHasItsFirstSizeToolbarAndLayoutAndCannotShrinkBelow
         const char* tooltip;
         bool enabled;
     } tools[] = {{ID_OPEN, "Open (Ctrl+O)", true},    {ID_SAVE_TO, "Save To... (Ctrl+S)", false},
+                 {ID_MAKE_PICTURE, "Make Picture... (Ctrl+M)", true},
                  {wxID_SEPARATOR, "", true},          {ID_PROPERTIES, "Properties", false},
                  {wxID_SEPARATOR, "", true},          {ID_ABOUT, "About...", true}};
     ASSERT_EQ(bar.GetToolsCount(), std::size(tools));

@@ -252,12 +252,14 @@ bool CMainDlg::LoadFile(const std::string& path)
     LoadOutcome outcome = LoadPicture(path);
     if (outcome.failure) {
         FailureBox box = FailureBoxFor(*outcome.failure, path);
-        // A picture refused for its size is told how large it is.
-        if (outcome.failure->stage == Failure::Stage::Size)
+        // A picture refused for its size is told how large it is, and where it can be taken in.
+        if (outcome.failure->stage == Failure::Stage::Size) {
             if (const InspectOutcome inspected = InspectPicture(path); inspected.loaded.Succeeded())
                 box.text += '\n' + wxString::Format(FromCore(kPictureSize), inspected.dimension.width,
                                                      inspected.dimension.height)
                                         .utf8_string();
+            box.text += '\n' + std::string(kUseMakePicture);
+        }
         AfxMessageBox(BoxOwner(), FromCore(box.text), box.style);
         return false;
     }

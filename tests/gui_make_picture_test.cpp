@@ -10,6 +10,7 @@
 #include <wx/clipbrd.h>
 #include <wx/choice.h>
 #include <wx/slider.h>
+#include <wx/spinctrl.h>
 
 namespace {
 
@@ -65,7 +66,12 @@ TEST_F(MainWindowTest, MakePictureGivesTheConvertersBitsByToolbarAndKeys)
     ASSERT_TRUE(dithered.HasPicture());
     EXPECT_EQ(made.preview, dithered);
     EXPECT_EQ(m_dlg->Picture(), dithered);
-    EXPECT_TRUE(m_dlg->LoadedFromBmp()) << "a made picture is saved as OTA by default";
+    // Save To then proposes the source's name as an OTA file, and writes the converter's bytes.
+    m_chooser->answers = {wxString::FromUTF8(m_folder / "made")};
+    ClickTool(ID_SAVE_TO);
+    ASSERT_FALSE(m_chooser->questions.empty());
+    EXPECT_TRUE(m_chooser->questions.back().initialPath.EndsWith("photo.ota")) << m_chooser->questions.back().initialPath;
+    EXPECT_EQ(ReadBytes(m_folder / "made.ota"), ReadBytes(m_folder / "d.ota"));
 
     wxUIActionSimulator keyboard;
     PointAtWindow(keyboard);
@@ -142,7 +148,18 @@ TEST_F(MainWindowTest, PreviewOnScreenIsTheConvertersPicture)
          {"--fit=96x65", "--normalize", "--threshold=100"}},
         {[&] { dlg.FitChoice().SetSelection(1); dlg.InvertBox().SetValue(true); },
          {"--fit=96x65", "--crop", "--normalize", "--threshold=100", "--invert"}},
-        {[&] { dlg.FitChoice().SetSelection(0); dlg.InvertBox().SetValue(false); dlg.ToneChoice().SetSelection(1); },
+        {[&] {
+             dlg.SizeChoice().SetSelection(static_cast<int>(dlg.SizeChoice().GetCount()) - 1);
+             dlg.WidthBox().SetValue(50);
+             dlg.HeightBox().SetValue(40);
+         },
+         {"--fit=50x40", "--crop", "--normalize", "--threshold=100", "--invert"}},
+        {[&] {
+             dlg.SizeChoice().SetSelection(3);
+             dlg.FitChoice().SetSelection(0);
+             dlg.InvertBox().SetValue(false);
+             dlg.ToneChoice().SetSelection(1);
+         },
          {"--fit=96x65", "--normalize", "--dither=floyd-steinberg"}},
     };
     int made = 0;
@@ -163,6 +180,28 @@ TEST_F(MainWindowTest, PreviewOnScreenIsTheConvertersPicture)
         EXPECT_TRUE(Screenshot().GetSubImage(rect).SaveFile(keep, wxBITMAP_TYPE_PNG));
     }
     dlg.Hide();
+}
+
+// A picture that fits is offered at its own size, which is the converter's
+// picture without --fit; the sizes are listed as the dialog names them.
+TEST_F(MainWindowTest, MakePictureOffersThePicturesOwnSizeWhenItFits)
+{
+    const std::string source = WriteFile("small.png", BuildPng(WithVariedSamples(Png(0, 8, 60, 40))));
+    ShowWindow();
+    CMakePictureDlg dlg(m_dlg.get(),
+                        [&](const ToneOptions& options, PictureSize viewBox) {
+                            return ReadWorkingCopy(source, options, viewBox);
+                        },
+                        InspectPicture(source).dimension);
+    wxArrayString labels = dlg.SizeChoice().GetStrings();
+    EXPECT_EQ(wxJoin(labels, '|'), wxString::FromUTF8("72 × 14|72 × 28|84 × 48|96 × 65|255 × 255|Own size, 60 × 40|"
+                                                      "Typed size"));
+    dlg.SizeChoice().SetSelection(5);
+    dlg.ToneChoice().SetSelection(2);
+    dlg.ApplyControls();
+    EXPECT_FALSE(dlg.FitChoice().IsEnabled());
+    EXPECT_EQ(dlg.Result(), Converted(source, {"--dither=atkinson"}, m_folder / "own.ota"));
+    EXPECT_EQ(dlg.Result().Width(), 60);
 }
 
 // --- clipboard ------------------------------------------------------------

@@ -6,14 +6,11 @@
 #include "string_table.h"
 #include "text.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
-
-constexpr const char* kToolkitOpenGlVariable = "GDK_GL";
-bool toolkitOpenGlOptedOut = false;
 
 std::vector<std::string>& CommandLineBytes()
 {
@@ -45,9 +42,11 @@ void ExitAfterFirstPaintIfAsked(CMainDlg& dlg)
         if (printed)
             return;
         printed = true;
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        std::printf("first-paint %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        std::printf("first-paint %lld.%09lld\n", static_cast<long long>(now / 1000000000),
+                    static_cast<long long>(now % 1000000000));
         std::fflush(stdout);
         dlg.CallAfter([&dlg] { dlg.EndModal(wxID_CANCEL); });
     });
@@ -55,23 +54,9 @@ void ExitAfterFirstPaintIfAsked(CMainDlg& dlg)
 
 }  // namespace
 
-void KeepCommandLineBytes(int argc, char** argv)
+void KeepCommandLineBytes(std::vector<std::string> arguments)
 {
-    CommandLineBytes().assign(argv + 1, argv + argc);
-}
-
-void OptOutOfToolkitOpenGl()
-{
-    if (std::getenv(kToolkitOpenGlVariable))
-        return;
-    toolkitOpenGlOptedOut = setenv(kToolkitOpenGlVariable, "disable", 1) == 0;
-}
-
-void ForgetToolkitOpenGlOptOut()
-{
-    if (toolkitOpenGlOptedOut)
-        unsetenv(kToolkitOpenGlVariable);
-    toolkitOpenGlOptedOut = false;
+    CommandLineBytes() = std::move(arguments);
 }
 
 CApp::CApp()

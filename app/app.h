@@ -18,16 +18,17 @@ public:
     int OnRun() override;
 };
 
-// Keeps the command line's arguments as the bytes they are, before the
-// toolkit decodes them by the locale (which, in the C locale, alters every
-// non-ASCII file name).
-void KeepCommandLineBytes(int argc, char** argv);
+// Keeps the command line's arguments after the program name as the core's
+// UTF-8 bytes, before the toolkit decodes them by the locale (which, in the C
+// locale, alters every non-ASCII file name).
+void KeepCommandLineBytes(std::vector<std::string> arguments);
 
 // The program draws nothing with OpenGL, yet GTK loads a whole OpenGL stack
 // when it opens the display wherever the X server offers one (tens of
 // milliseconds and of MiB). Unless the user's environment already says what
 // GTK is to do (GDK_GL is set, to anything), GDK_GL=disable is set for this
-// process: call before the toolkit starts.
+// process: call before the toolkit starts. Windows' toolkit draws with GDI and
+// loads no OpenGL: there both do nothing.
 void OptOutOfToolkitOpenGl();
 
 // Takes out the GDK_GL that OptOutOfToolkitOpenGl set, once the toolkit has

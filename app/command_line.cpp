@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -114,4 +115,15 @@ std::optional<InformationRequest> FindInformationRequest(const std::vector<std::
 std::string InformationText(InformationRequest request)
 {
     return request == InformationRequest::Help ? HelpText() : std::string(kVersion);
+}
+
+int PrintInformation(InformationRequest request)
+{
+    const std::string text = InformationText(request);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("monoframe: write error on standard output\n", stderr);
+        return 1;
+    }
+    return 0;
 }

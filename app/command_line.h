@@ -27,3 +27,7 @@ std::optional<InformationRequest> FindInformationRequest(const std::vector<std::
 
 // The text printed for a request, ending in a line feed.
 std::string InformationText(InformationRequest request);
+
+// Prints the text of a request on standard output, as GNU programs do: status
+// 1 when it could not be written.
+int PrintInformation(InformationRequest request);

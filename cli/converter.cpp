@@ -4,6 +4,7 @@
 #include "open_picture.h"
 #include "ota.h"
 #include "output_kind.h"
+#include "path.h"
 #include "properties.h"
 #include "save_picture.h"
 #include "tool_command.h"
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -236,8 +236,8 @@ FileOrStream DefaultOutput(const FileOrStream& input, PictureFormat format, cons
     const std::string* path = std::get_if<std::string>(&input);
     if (!path)
         return StandardStreamArgument{};
-    const std::filesystem::path beside = OutputPathFor(*path, format);
-    return folder ? (std::filesystem::path(*folder) / beside.filename()).string() : beside.string();
+    const std::string beside = OutputPathFor(*path, format);
+    return folder ? InFolder(*folder, beside.substr(NameStart(beside))) : beside;
 }
 
 // Why the --output-dir folder cannot take the outputs, if it cannot.
@@ -349,7 +349,7 @@ int Run(const ConvertRequest& request)
 
 std::string OutputPathFor(const std::string& input, PictureFormat format)
 {
-    return std::filesystem::path(input).replace_extension("." + std::string(ExtensionOf(format))).string();
+    return input.substr(0, ExtensionStart(input)) + "." + std::string(ExtensionOf(format));
 }
 
 int RunConverter(const ConvertCommand& command)

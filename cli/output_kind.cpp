@@ -1,8 +1,9 @@
 #include "output_kind.h"
 
+#include "path.h"
+
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -17,7 +18,7 @@ std::string Lowercase(std::string text)
 // A file name's extension without the dot, in lower case; empty when none.
 std::string ExtensionOfName(const std::string& path)
 {
-    const std::string extension = std::filesystem::path(path).extension().string();
+    const std::string extension = path.substr(ExtensionStart(path));
     return extension.size() < 2 ? std::string() : Lowercase(extension.substr(1));
 }
 

@@ -45,6 +45,14 @@ if(BUILD_TESTING OR MONOFRAME_FUZZ)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
+if(WIN32)
+  # Built for Windows, the tests run under Wine (tests/windows/wine-run), which
+  # lists a program's tests only when CTest runs, not while building.
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run)
+  endif()
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+endif()
 function(add_monoframe_test name)
   cmake_parse_arguments(ARG "WINDOW" "" "LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
@@ -66,4 +74,10 @@ function(monoframe_link_statically target)
   if(MONOFRAME_LINKS_STATIC AND NOT MONOFRAME_SANITIZE AND NOT MONOFRAME_FUZZ)
     target_link_options(${target} PRIVATE -static)
   endif()
+endfunction()
+
+# monoframe_windows_program(TARGET): a Windows program that starts at wmain,
+# its arguments in UTF-16, needs no library beside it and carries no symbols.
+function(monoframe_windows_program target)
+  target_link_options(${target} PRIVATE -municode -static -s)
 endfunction()

@@ -18,3 +18,30 @@ std::string FollowSymbolicLinks(const std::string& path);
 // The folder that holds `path`, by the text: "." for a bare name, the root
 // for a name at the root.
 std::string FolderOf(const std::string& path);
+
+// Whether `c` separates the parts of a path on this system.
+bool IsPathSeparator(char c);
+
+// Where the path's last part (the file's own name) begins.
+inline std::size_t NameStart(const std::string& path)
+{
+    std::size_t start = path.size();
+    while (start > 0 && !IsPathSeparator(path[start - 1]))
+        --start;
+    return start;
+}
+
+// The path of the file `name` in `folder`, joined with this system's separator.
+std::string InFolder(const std::string& folder, const std::string& name);
+
+// Where the extension of the path's last part (the file's own name) begins:
+// at the name's last '.', unless that is its first character or the name is
+// ".."; the path's length when the name has none.
+inline std::size_t ExtensionStart(const std::string& path)
+{
+    const std::size_t nameStart = NameStart(path);
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart || path.compare(nameStart, std::string::npos, "..") == 0)
+        return path.size();
+    return dot;
+}

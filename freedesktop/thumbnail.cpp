@@ -91,7 +91,7 @@ EnlargedRows Enlarge(const CBitmap& picture, int factor)
                 row.Append(spread[in[width / 8]] >> ((8 - rest) * f), rest * f);
         } else {
             for (std::size_t x = 0; x < width; ++x)
-                row.AppendCopies((in[x / 8] >> (7 - x % 8) & 1u) != 0, f);
+                row.AppendCopies((static_cast<unsigned>(in[x / 8]) >> (7 - x % 8) & 1u) != 0, f);
         }
         row.Finish();
         for (std::size_t k = 1; k < f; ++k)

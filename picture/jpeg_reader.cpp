@@ -132,7 +132,9 @@ unsigned OrientationTagOf(std::span<const std::uint8_t> segment)
     if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
         return 1;
     const auto u16 = [&](std::size_t at) -> unsigned {
-        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+        const unsigned first = tiff[at];
+        const unsigned second = tiff[at + 1];
+        return little ? first | second << 8 : first << 8 | second;
     };
     const auto u32 = [&](std::size_t at) -> std::size_t {
         return little ? std::size_t{u16(at)} | std::size_t{u16(at + 2)} << 16

@@ -235,7 +235,7 @@ bool FeedPicture(const CBitmap& picture, LumaSink& sink)
     std::size_t k = 0;
     for (int y = 0; y < picture.Height(); ++y) {
         for (Luma& light : row) {
-            light = (bits[k / 8] >> (7 - k % 8) & 1u) != 0 ? 0 : kWhiteLuma;
+            light = (static_cast<unsigned>(bits[k / 8]) >> (7 - k % 8) & 1u) != 0 ? 0 : kWhiteLuma;
             ++k;
         }
         sink.Row(row);

@@ -4,10 +4,8 @@
 #include "resource.h"
 
 #include <wx/button.h>
-#include <wx/log.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #ifndef MONOFRAME_VERSION
 #error "MONOFRAME_VERSION must come from the build"
@@ -25,12 +23,6 @@ public:
 };
 
 }  // namespace
-
-void CAboutDlg::OpenWithDesktop(const wxString& url)
-{
-    wxLogNull quiet;
-    wxLaunchDefaultBrowser(url);
-}
 
 CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener openLink)
     : wxDialog(parent, IDD_ABOUTBOX, "About Monoframe"), m_openLink(std::move(openLink))

@@ -1,0 +1,19 @@
+#include "app.h"
+#include "command_line.h"
+#include "console.h"
+#include "wide_text.h"
+
+#include <wx/init.h>
+
+wxIMPLEMENT_APP_NO_MAIN(CApp);
+
+int wmain(int argc, wchar_t** argv)
+{
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    if (const auto request = FindInformationRequest(arguments)) {
+        const Utf8Console console;
+        return PrintInformation(*request);
+    }
+    KeepCommandLineBytes(arguments);
+    return wxEntry(argc, argv);
+}

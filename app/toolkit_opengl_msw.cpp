@@ -1,0 +1,6 @@
+#include "app.h"
+
+// wxMSW draws through GDI and never loads OpenGL: there is nothing to opt out of.
+void OptOutOfToolkitOpenGl() {}
+
+void ForgetToolkitOpenGlOptOut() {}

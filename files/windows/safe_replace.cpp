@@ -1,0 +1,131 @@
+#include "safe_replace.h"
+
+#include "file.h"
+#include "file_system.h"
+#include "native_file.h"
+#include "path.h"
+#include "wide_text.h"
+
+#include <cerrno>
+#include <random>
+#include <string_view>
+
+namespace {
+
+// The most UTF-16 units in one part of a path.
+constexpr std::size_t kLongestName = 255;
+
+// A name beside `target` for the new file while it is written: a dot, the
+// target's name (shortened so that the name fits) and a random suffix.
+std::string TemporaryPathBeside(const std::string& target)
+{
+    static constexpr std::string_view kSuffixChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::size_t kSuffixLength = 6;
+    thread_local std::minstd_rand random(std::random_device{}());
+
+    std::size_t nameStart = target.size();
+    while (nameStart > 0 && !IsPathSeparator(target[nameStart - 1]) && target[nameStart - 1] != ':')
+        --nameStart;
+    std::wstring name = WideFromUtf8(target.substr(nameStart)).value_or(L"");
+    const std::size_t room = kLongestName - 2 - kSuffixLength;  // the two dots and the suffix
+    if (name.size() > room) {
+        name.resize(room);
+        if (name.back() >= 0xD800 && name.back() <= 0xDBFF)
+            name.pop_back();  // do not cut a character in two
+    }
+    std::string path = target.substr(0, nameStart) + "." + Utf8FromWide(name) + ".";
+    std::uniform_int_distribution<std::size_t> pick(0, kSuffixChars.size() - 1);
+    for (std::size_t i = 0; i < kSuffixLength; ++i)
+        path += kSuffixChars[pick(random)];
+    return path;
+}
+
+std::optional<FileError> WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes)
+{
+    CFile file;
+    auto error = file.OpenForWriting(target);
+    if (!error)
+        error = file.Write(bytes);
+    if (!error)
+        error = file.Close();
+    return error;
+}
+
+// `existing` holds the file replaced, alone, until the new file is complete;
+// it is closed (not open, for a new file) just before the new file takes the
+// name, which a file still open would refuse. A new file in KeepExisting mode
+// takes its name only while no file has it.
+std::optional<FileError> WriteBesideAndMove(const std::string& target, CFile* existing,
+                                            std::span<const std::uint8_t> bytes, ReplaceMode mode)
+{
+    constexpr int kAttempts = 100;
+    CFile temporary;
+    std::string temporaryPath;
+    std::optional<FileError> error;
+    for (int attempt = 0; attempt < kAttempts && !temporary.IsOpen(); ++attempt) {
+        temporaryPath = TemporaryPathBeside(target);
+        error = temporary.CreateNew(temporaryPath);
+        if (error && error->number != EEXIST)
+            break;
+    }
+    if (!temporary.IsOpen()) {
+        error->operation = FileOperation::Creating;
+        return error;
+    }
+    temporary.SetFilePath(FullPath(target));
+    error = temporary.Write(bytes);
+    if (!error && existing != nullptr)
+        error = temporary.Flush();
+    if (!error)
+        error = temporary.Close();
+    if (existing != nullptr)
+        existing->Abort();
+    if (!error)
+        error = existing == nullptr && mode == ReplaceMode::KeepExisting
+                    ? CFile::RenameWithoutReplacing(temporaryPath, target)
+                    : CFile::Rename(temporaryPath, target);
+    if (error) {
+        temporary.Abort();
+        CFile::Remove(temporaryPath);
+        // A file that appeared meanwhile is kept: the new name was not made.
+        if (error->number == EEXIST)
+            error->operation = FileOperation::Creating;
+    }
+    return error;
+}
+
+}  // namespace
+
+// Each move into place writes through to the disk (MOVEFILE_WRITE_THROUGH):
+// Windows has no flush of a folder, and a batch has none left to make.
+std::optional<FileError> FolderFlushes::FlushAll()
+{
+    m_folders.clear();
+    return std::nullopt;
+}
+
+std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                                           ReplaceMode mode, FolderFlushes*)
+{
+    if (IsPathTooLong(path))
+        return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};
+    if (path.empty() || IsPathSeparator(path.back()))
+        return FileError{FileOperation::Opening, FullPath(path), path.empty() ? ENOENT : EISDIR};
+    const std::string target = FollowSymbolicLinks(path);
+    switch (KindOf(target)) {
+    case FileKind::Missing:
+        return WriteBesideAndMove(target, nullptr, bytes, mode);
+    case FileKind::Folder:
+        return FileError{FileOperation::Opening, FullPath(target), EISDIR};
+    default:
+        break;
+    }
+    if (mode == ReplaceMode::KeepExisting)
+        return FileError{FileOperation::Creating, FullPath(target), EEXIST};
+    if (KindOf(target) == FileKind::Stream)
+        return WriteInPlace(target, bytes);  // a device or a pipe has no content to lose
+    CFile existing;
+    if (auto error = existing.OpenForReplacing(target))
+        return error;
+    return WriteBesideAndMove(target, &existing, bytes, mode);
+}

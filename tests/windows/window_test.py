@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+"""The Windows desktop program under Wine, in a private X server
+(tests/hermetic-run --display) and the Wine of tests/windows/wine-session:
+started on an .ota file whose name has blanks and non-ASCII letters, it shows
+the picture centred, every pixel exact; then Open, Save To, Properties and
+About, each from its key, open their windows, which Escape closes again.
+Usage: window_test.py MONOFRAME.EXE WINDOW_LAYOUT.EXE SHOTS_FOLDER (screenshots
+are kept there; window_layout.exe tells where Windows has put the view)."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+program, layout_program, shots = sys.argv[1], sys.argv[2], sys.argv[3]
+os.makedirs(shots, exist_ok=True)
+WIDTH, HEIGHT = 75, 15
+
+
+def black(x, y):
+    """A checkerboard of 3 x 3 squares with a black first column: any
+    shift, flip or scaling shows."""
+    return x == 0 or (x // 3 + y // 3) % 2 == 0
+
+
+def ota_bytes():
+    bits = [black(x, y) for y in range(HEIGHT) for x in range(WIDTH)]
+    data = bytearray([0, WIDTH, HEIGHT, 1])
+    for at in range(0, len(bits), 8):
+        byte = 0
+        for i, bit in enumerate(bits[at:at + 8]):
+            byte |= bit << (7 - i)
+        data.append(byte)
+    return bytes(data)
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=30)
+
+
+def window(name):
+    found = run('xdotool', 'search', '--onlyvisible', '--name', f'^{name}$').stdout.split()
+    return found[0] if found else None
+
+
+def wait_for(what, condition, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.2)
+    raise AssertionError(f'timed out waiting for {what}')
+
+
+def shot(name):
+    path = os.path.join(shots, f'{name}.png')
+    subprocess.run(['import', '-window', 'root', path], check=True, timeout=30)
+    return Image.open(path).convert('RGB')
+
+
+def geometry(target):
+    """The window's place and size on the screen: x, y, width, height."""
+    values = dict(line.split('=') for line in
+                  run('xdotool', 'getwindowgeometry', '--shell', target).stdout.split())
+    return int(values['X']), int(values['Y']), int(values['WIDTH']), int(values['HEIGHT'])
+
+
+def picture_on_screen(image, frame):
+    """Where the picture is drawn in the window's `frame`: the top left corner
+    from which every pixel is the picture's own, framed by no black."""
+    pixels = image.load()
+    fx, fy, fw, fh = frame
+
+    def drawn_at(left, top):
+        return all(pixels[left + x, top + y] == ((0, 0, 0) if black(x, y) else (255, 255, 255))
+                   for y in range(HEIGHT) for x in range(WIDTH))
+    for top in range(fy + 1, fy + fh - HEIGHT):
+        for left in range(fx + 1, fx + fw - WIDTH):
+            if (pixels[left, top] == (0, 0, 0) and pixels[left - 1, top] != (0, 0, 0)
+                    and pixels[left, top - 1] != (0, 0, 0) and drawn_at(left, top)):
+                return left, top
+    return None
+
+
+def view_rectangle():
+    """The client area of the main window's view, as Windows has it: the
+    child that is not the toolbar."""
+    lines = run('wine', layout_program, 'Monoframe').stdout.splitlines()
+    children = [line.split() for line in lines]
+    views = [[int(v) for v in child[1:]] for child in children if child and child[0] != 'ToolbarWindow32']
+    return views[0] if len(views) == 1 else None
+
+
+def press(target, keys):
+    subprocess.run(['xdotool', 'windowfocus', '--sync', target], check=True, timeout=30)
+    subprocess.run(['xdotool', 'key', '--delay', '50', *keys.split()], check=True, timeout=30)
+
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print('FAIL:', message)
+
+
+with tempfile.TemporaryDirectory() as folder:
+    name = 'caller gr\u00fcppe \u00e9t\u00e9.ota'
+    with open(os.path.join(folder, name), 'wb') as file:
+        file.write(ota_bytes())
+    started = subprocess.Popen(['timeout', '120', 'wine', program, name], cwd=folder,
+                               stdout=subprocess.DEVNULL)
+    try:
+        main = wait_for('the main window', lambda: window('Monoframe'), 60)
+        frame = geometry(main)
+        image = wait_for('the picture on the screen',
+                         lambda: (lambda i: i if picture_on_screen(i, frame) else None)(shot('main')))
+        left, top = picture_on_screen(image, frame)
+        view = view_rectangle()
+        check(view is not None, 'Windows shows no single view beside the toolbar')
+        if view:
+            # Centred as the view centres it: its middle less half the picture.
+            view_left, view_top, view_right, view_bottom = view
+            expected = (view_left + (view_right - view_left) // 2 - WIDTH // 2,
+                        view_top + (view_bottom - view_top) // 2 - HEIGHT // 2)
+            print(f'picture at {(left, top)}, the view {view}: centred there it is at {expected}')
+            check((left, top) == expected, 'the picture is not centred')
+            face = image.getpixel((view_left + 1, view_top + 1))
+            check(face not in ((0, 0, 0), (255, 255, 255)), f'the view background is {face}')
+
+        for keys, title, shot_name in (('ctrl+o', 'Open', 'open'), ('ctrl+s', 'Save As', 'save-to'),
+                                       ('alt+Return', 'Image Properties', 'properties'),
+                                       ('F1', 'About Monoframe', 'about')):
+            press(main, keys)
+            try:
+                box = wait_for(f'the {title} window after {keys}', lambda: window(title))
+            except AssertionError as error:
+                check(False, str(error))
+                continue
+            time.sleep(0.5)
+            shot(shot_name)
+            press(box, 'Escape')
+            try:
+                wait_for(f'the {title} window to close on Escape', lambda: not window(title))
+            except AssertionError as error:
+                check(False, str(error))
+        check(started.poll() is None, 'the program ended')
+    finally:
+        started.terminate()
+        started.wait()
+
+if failures:
+    sys.exit(1)
+print('the picture was centred and exact, and every command opened its window')

@@ -98,14 +98,14 @@ std::optional<FileError> WriteBesideAndMove(const std::string& target, CFile* ex
 
 // Each move into place writes through to the disk (MOVEFILE_WRITE_THROUGH):
 // Windows has no flush of a folder, and a batch has none left to make.
-std::optional<FileError> FolderFlushes::FlushAll()
+std::optional<FileError> PendingFlushes::FlushAll()
 {
     m_folders.clear();
     return std::nullopt;
 }
 
 std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                           ReplaceMode mode, FolderFlushes*)
+                                           ReplaceMode mode, PendingFlushes*)
 {
     if (IsPathTooLong(path))
         return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};

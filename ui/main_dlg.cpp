@@ -252,14 +252,15 @@ bool CMainDlg::LoadFile(const std::string& path)
     LoadOutcome outcome = LoadPicture(path);
     if (outcome.failure) {
         FailureBox box = FailureBoxFor(*outcome.failure, path);
-        // A picture refused for its size is told how large it is, and where it can be taken in.
-        if (outcome.failure->stage == Failure::Stage::Size) {
+        // A picture refused for its size is told how large it is, and where it
+        // can be taken in (a file whose size cannot be told is broken too).
+        if (outcome.failure->stage == Failure::Stage::Size)
             if (const InspectOutcome inspected = InspectPicture(path); inspected.loaded.Succeeded())
-                box.text += '\n' + wxString::Format(FromCore(kPictureSize), inspected.dimension.width,
-                                                     inspected.dimension.height)
-                                        .utf8_string();
-            box.text += '\n' + std::string(kUseMakePicture);
-        }
+                box.text += '\n' +
+                            wxString::Format(FromCore(kPictureSize), inspected.dimension.width,
+                                             inspected.dimension.height)
+                                .utf8_string() +
+                            '\n' + std::string(kUseMakePicture);
         AfxMessageBox(BoxOwner(), FromCore(box.text), box.style);
         return false;
     }

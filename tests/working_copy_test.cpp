@@ -1,4 +1,6 @@
+#include "bmp_writer.h"
 #include "files.h"
+#include "ota.h"
 #include "open_picture.h"
 #include "photo_files.h"
 #include "pictures.h"
@@ -18,8 +20,8 @@ struct Source {
 };
 
 // A grey PNG read at full size, a colour JPEG that the reader shrinks while
-// decoding (made by ImageMagick from a PNG), and a picture small enough to
-// keep its own size.
+// decoding (made by ImageMagick from a PNG), a picture small enough to keep
+// its own size, and one-bit files that their readers hand on whole.
 std::vector<Source> Sources()
 {
     ScratchFolder folder;
@@ -30,6 +32,8 @@ std::vector<Source> Sources()
         {"grey.png", BuildPng(WithVariedSamples(Png(0, 8, 600, 400)))},
         {"photo.jpg", ReadBytes(jpeg)},
         {"small.png", BuildPng(WithVariedSamples(Png(2, 8, 50, 30)))},
+        {"logo.bmp", EncodeBmp(PatternPicture(72, 14))},
+        {"logo.ota", EncodeOta(PatternPicture(72, 14))},
     };
 }
 
@@ -66,7 +70,7 @@ TEST(WorkingCopy, GivesTheWholeRoadsBitsForEveryOption)
     ScratchFolder folder;
     for (const Source& source : Sources()) {
         const std::string path = folder.Write(source.name, source.bytes);
-        const bool small = std::string(source.name) == "small.png";
+        const bool small = std::string(source.name) != "grey.png" && std::string(source.name) != "photo.jpg";
         for (const ToneOptions& options : OptionsToTry(small)) {
             SCOPED_TRACE(std::string(source.name) + (options.fit ? " fit " + std::to_string(options.fit->width) + "x" +
                                                                       std::to_string(options.fit->height)
@@ -97,9 +101,10 @@ TEST(WorkingCopy, ViewFitsItsBox)
         ASSERT_TRUE(read.Succeeded());
         const PictureSize view = read.copy.view.size;
         const std::string name = source.name;
-        const PictureSize expected = name == "grey.png" ? PictureSize{160, 107}
+        const PictureSize expected = name == "grey.png"    ? PictureSize{160, 107}
                                      : name == "photo.jpg" ? PictureSize{150, 100}
-                                                           : PictureSize{50, 30};
+                                     : name == "small.png" ? PictureSize{50, 30}
+                                                           : PictureSize{72, 14};
         EXPECT_EQ(view, expected) << name << " " << view.width << "x" << view.height;
         EXPECT_EQ(read.copy.view.light.size(), static_cast<std::size_t>(view.width * view.height));
         const PictureSize shaped = read.copy.shaped.size;

@@ -6,6 +6,8 @@
 #include "string_table.h"
 #include "text.h"
 
+#include <wx/strconv.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,16 +20,27 @@ std::vector<std::string>& CommandLineBytes()
     return arguments;
 }
 
-// The arguments after the program name. GTK takes its own options (such as
-// --display) out of the toolkit's list; when it took none, the two lists hold
-// the same arguments and the bytes are used as they are.
+// The arguments after the program name, as the bytes the program was given.
+// When the toolkit holds as many, they are those bytes. Otherwise the toolkit
+// dropped an argument that it cannot turn into text (a name that is no valid
+// UTF-8) before GTK took its own options (such as --display) out of what was
+// left: the bytes of each dropped argument are kept, and of each one that the
+// toolkit still holds, in order; the rest were GTK's.
 std::vector<std::string> ArgumentsAfterProgramName(const wxArrayString& argv)
 {
     if (CommandLineBytes().size() + 1 == argv.size())
         return CommandLineBytes();
     std::vector<std::string> arguments;
-    for (size_t i = 1; i < argv.size(); ++i)
-        arguments.push_back(ToCorePath(argv[i]).value_or(std::string()));
+    std::size_t next = 1;
+    for (const std::string& bytes : CommandLineBytes()) {
+        const wxWCharBuffer text = wxConvLocal.cMB2WC(bytes.c_str());
+        if (!text) {
+            arguments.push_back(bytes);
+        } else if (next < argv.size() && argv[next] == wxString(text)) {
+            arguments.push_back(bytes);
+            ++next;
+        }
+    }
     return arguments;
 }
 

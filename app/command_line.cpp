@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr std::string_view kEndOfSwitches = "--";
+
 std::string HelpText()
 {
     return R"(Usage: monoframe [FILE]
@@ -26,16 +28,20 @@ its kind, not its name; pictures are at most )" + LargestDimensionText() + R"( p
 
 Kinds opened: )" + KindNames() + R"(
 
-At every start the program registers itself, for the user who runs it, as the
-opener of .ota files. Other arguments that begin with '-' are desktop switches:
-some of them keep FILE closed, the rest are ignored.
+At every start the program registers itself, for the user who runs it, as an
+opener of .ota files, and as their default opener where none is set. Other
+arguments that begin with '-' are desktop switches: some of them keep FILE
+closed, the rest are ignored. After "--" every argument is a file name.
 
-      --help     display this help and exit
-      --version  output version information and exit
+      --unregister  remove this user's registration, print what was removed
+                    and exit
+      --help        display this help and exit
+      --version     output version information and exit
 
 Keys in the window: Ctrl+O Open, Ctrl+S Save To, Alt+Enter Properties,
-F1 About, Ctrl+plus and Ctrl+minus zoom, Ctrl+0 natural size, Escape or Enter
-end the program. See monoframe(1) for more.
+F1 About, Ctrl+plus and Ctrl+minus zoom, Ctrl+0 natural size, F5 read again,
+Page Down and Page Up the next and previous picture of the folder, Ctrl+Q,
+Ctrl+W, Escape or Enter end the program. See monoframe(1) for more.
 )";
 }
 
@@ -88,8 +94,13 @@ std::optional<CCommandLineInfo::ShellCommand> CommandOfSwitch(std::string_view n
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
 {
     CCommandLineInfo info;
+    bool switchesEnded = false;
     for (const std::string& argument : arguments) {
-        if (const auto name = SwitchName(argument)) {
+        if (!switchesEnded && argument == kEndOfSwitches) {
+            switchesEnded = true;
+            continue;
+        }
+        if (const auto name = switchesEnded ? std::nullopt : SwitchName(argument)) {
             if (const auto command = CommandOfSwitch(*name))
                 info.m_nShellCommand = *command;
         } else if (info.m_strFileName.empty()) {
@@ -104,10 +115,14 @@ CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
 std::optional<InformationRequest> FindInformationRequest(const std::vector<std::string>& arguments)
 {
     for (const std::string& argument : arguments) {
+        if (argument == kEndOfSwitches)
+            break;
         if (argument == "--help")
             return InformationRequest::Help;
         if (argument == "--version")
             return InformationRequest::Version;
+        if (argument == "--unregister")
+            return InformationRequest::Unregister;
     }
     return std::nullopt;
 }
@@ -119,7 +134,11 @@ std::string InformationText(InformationRequest request)
 
 int PrintInformation(InformationRequest request)
 {
-    const std::string text = InformationText(request);
+    return PrintText(InformationText(request));
+}
+
+int PrintText(const std::string& text)
+{
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("monoframe: write error on standard output\n", stderr);

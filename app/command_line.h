@@ -7,7 +7,8 @@
 
 // What the command line asks of start-up. An argument that begins with '-' is
 // a switch, and so is one that begins with '/' and holds no other '/' (any
-// longer one is an absolute path); the first other argument is the file. The
+// longer one is an absolute path); the first other argument is the file. "--"
+// ends the switches: every argument after it is a file name. The
 // printing, DDE and registration switches select their own command, so no file
 // is opened; every other switch is ignored.
 struct CCommandLineInfo {
@@ -20,14 +21,19 @@ struct CCommandLineInfo {
 // `arguments` are those after the program name.
 CCommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
 
-// `--help` and `--version`, spelt exactly so, ask for the program's help or
-// version text instead of a window; the first of them decides.
-enum class InformationRequest { Help, Version };
+// `--help`, `--version` and `--unregister`, spelt exactly so and before any
+// "--", ask for the program's help or version text, or for its registration
+// to be taken back (where the desktop's half can), instead of a window; the
+// first of them decides.
+enum class InformationRequest { Help, Version, Unregister };
 std::optional<InformationRequest> FindInformationRequest(const std::vector<std::string>& arguments);
 
-// The text printed for a request, ending in a line feed.
+// The text printed for the help or version request, ending in a line feed.
 std::string InformationText(InformationRequest request);
 
-// Prints the text of a request on standard output, as GNU programs do: status
-// 1 when it could not be written.
+// Prints the text of the help or version request on standard output, as GNU
+// programs do: status 1 when it could not be written.
 int PrintInformation(InformationRequest request);
+
+// Prints `text` on standard output in the same way.
+int PrintText(const std::string& text);

@@ -10,7 +10,8 @@ wxIMPLEMENT_APP_NO_MAIN(CApp);
 int wmain(int argc, wchar_t** argv)
 {
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
-    if (const auto request = FindInformationRequest(arguments)) {
+    // The registry's registration is not taken back from the command line.
+    if (const auto request = FindInformationRequest(arguments); request && *request != InformationRequest::Unregister) {
         const Utf8Console console;
         return PrintInformation(*request);
     }

@@ -51,6 +51,20 @@ bool IsKey(std::string_view line, std::string_view key)
            Trimmed(line.substr(0, equals)) == key;
 }
 
+// What follows the '=' of a key's line, without blanks and line end.
+std::string_view ValueOf(std::string_view line)
+{
+    return Trimmed(line.substr(line.find('=') + 1));
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string result;
+    for (const std::string& line : lines)
+        result += line;
+    return result;
+}
+
 std::string_view LineEnd(std::string_view line)
 {
     if (line.ends_with("\r\n"))
@@ -209,6 +223,8 @@ std::string WithOtaDefault(std::string_view mimeappsList)
         if (!inGroup)
             continue;
         if (IsKey(lines[i], OtaMimeType())) {
+            if (!ValueOf(lines[i]).empty())
+                return std::string(mimeappsList);  // the user's own choice
             lines[i] = entry + std::string(LineEnd(lines[i]));
             replaced = true;
         }
@@ -228,8 +244,21 @@ std::string WithOtaDefault(std::string_view mimeappsList)
             lines.push_back(entry + '\n');
         }
     }
-    std::string result;
-    for (const std::string& line : lines)
-        result += line;
-    return result;
+    return Joined(lines);
+}
+
+std::string WithoutOtaDefault(std::string_view mimeappsList)
+{
+    std::vector<std::string> lines;
+    bool inGroup = false;
+    for (std::string_view line : SplitLines(mimeappsList)) {
+        if (IsGroupHeader(line))
+            inGroup = IsGroup(line, kDefaultGroup);
+        std::string_view value = IsKey(line, OtaMimeType()) ? ValueOf(line) : std::string_view();
+        if (value.ends_with(';'))
+            value.remove_suffix(1);
+        if (!inGroup || value != kDesktopFileId)
+            lines.emplace_back(line);
+    }
+    return Joined(lines);
 }

@@ -53,7 +53,12 @@ std::string ThumbnailerBeside(std::string_view program);
 // with `thumbnailer`.
 std::string ThumbnailerEntryText(std::string_view thumbnailer);
 
-// `mimeappsList` with the default opener of .ota files set to Monoframe: the
-// line for the type under [Default Applications] is replaced, or added (with
-// the group when there is none); every other line stays as it was.
+// `mimeappsList` with the default opener of .ota files set to Monoframe where
+// the user has set none: the line for the type under [Default Applications] is
+// added (with the group when there is none), or filled in when it is empty. A
+// default that is set stays, and so does every other line.
 std::string WithOtaDefault(std::string_view mimeappsList);
+
+// `mimeappsList` without the default opener of .ota files when that is
+// Monoframe; every other line stays as it was.
+std::string WithoutOtaDefault(std::string_view mimeappsList);

@@ -1,6 +1,7 @@
 #include "register_file_type.h"
 
 #include "desktop_files.h"
+#include "file.h"
 #include "file_system.h"
 #include "user_file.h"
 
@@ -70,10 +71,30 @@ WriteOutcome WriteOtaDefault(const std::string& mimeappsPath)
     return WriteFileIfChanged(mimeappsPath, WithOtaDefault(list.content));
 }
 
+// Takes Monoframe out of the list as the default opener of .ota files; true
+// when it was there and is gone.
+bool RemoveOtaDefault(const std::string& mimeappsPath)
+{
+    ReadOutcome list = ReadWholeFile(mimeappsPath);
+    if (list.state != ReadOutcome::Read)
+        return false;
+    const std::string without = WithoutOtaDefault(list.content);
+    return without != list.content && WriteFileIfChanged(mimeappsPath, without) == WriteOutcome::Written;
+}
+
+// Removes a file (or the link that stands for it); true when it was there.
+bool RemoveFile(const std::string& path)
+{
+    return !CFile::Remove(path);
+}
+
 }  // namespace
 
 std::optional<RegistrationPlaces> CurrentRegistrationPlaces()
 {
+    // A home folder that does not exist is never made: nothing is registered.
+    if (const std::optional<std::string> home = HomeFolder(); !home || KindOf(*home) != FileKind::Folder)
+        return std::nullopt;
     std::optional<std::string> program = ProgramPath();
     std::optional<std::string> dataHome = BaseFolder("XDG_DATA_HOME", ".local/share");
     std::optional<std::string> configHome = BaseFolder("XDG_CONFIG_HOME", ".config");
@@ -116,4 +137,33 @@ bool RegisterFileType()
 {
     std::optional<RegistrationPlaces> places = CurrentRegistrationPlaces();
     return places && RegisterFileTypeAt(*places);
+}
+
+std::vector<std::string> UnregisterFileTypeAt(const RegistrationPlaces& places)
+{
+    std::vector<std::string> removed;
+    bool typeRemoved = false;
+    bool entryRemoved = false;
+    for (const DesktopFile& file : DesktopFiles(places.program)) {
+        const std::string path = places.dataHome + '/' + file.path;
+        if (!RemoveFile(path))
+            continue;
+        removed.push_back(path);
+        typeRemoved |= file.kind == DesktopFile::Kind::FileType;
+        entryRemoved |= file.kind == DesktopFile::Kind::DesktopEntry;
+    }
+    const std::string mimeapps = places.configHome + "/mimeapps.list";
+    if (RemoveOtaDefault(mimeapps))
+        removed.push_back(mimeapps + " (the default opener of " + std::string(OtaMimeType()) + ")");
+    if (typeRemoved)
+        RunTool("update-mime-database", places.dataHome + "/mime");
+    if (entryRemoved)
+        RunTool("update-desktop-database", places.dataHome + "/applications");
+    return removed;
+}
+
+std::vector<std::string> UnregisterFileType()
+{
+    std::optional<RegistrationPlaces> places = CurrentRegistrationPlaces();
+    return places ? UnregisterFileTypeAt(*places) : std::vector<std::string>();
 }

@@ -2,12 +2,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Makes the running program the opener of .ota files for the user who runs
 // it, by the freedesktop.org means: the file type, the program's desktop
 // entry, its icons and the user's default opener, each rewritten only when it
 // differs. Reports nothing; true when the type and the default are in place.
 bool RegisterFileType();
+
+// UnregisterFileTypeAt for the running user; nothing when the user's folders
+// cannot be found.
+std::vector<std::string> UnregisterFileType();
 
 // Where a registration writes, and the program it names.
 struct RegistrationPlaces {
@@ -17,7 +22,13 @@ struct RegistrationPlaces {
 };
 
 // The running program and the user's folders; nothing when the program's path
-// or the home folder cannot be found.
+// cannot be found or the home folder does not exist (it is never made).
 std::optional<RegistrationPlaces> CurrentRegistrationPlaces();
 
 bool RegisterFileTypeAt(const RegistrationPlaces& places);
+
+// Takes back what registrations wrote for the user: each file of the
+// registration, and the default opener of .ota files only while it is still
+// Monoframe. The desktop's caches are brought up to date. Returns what was
+// removed, one path each (the list of defaults with a note).
+std::vector<std::string> UnregisterFileTypeAt(const RegistrationPlaces& places);

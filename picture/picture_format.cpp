@@ -8,11 +8,13 @@
 #include "ota.h"
 #include "pbm_writer.h"
 #include "png_reader.h"
+#include "path.h"
 #include "png_writer.h"
 #include "webp_reader.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace {
 
@@ -102,6 +104,18 @@ std::vector<std::string_view> Gathered(const std::vector<std::span<const std::st
     return gathered;
 }
 
+// The extension of the file name `path`, in lower case without the dot;
+// empty when the name has none.
+std::string LowercaseExtension(std::string_view path)
+{
+    const std::string name(path);
+    const std::size_t start = ExtensionStart(name);
+    std::string extension = start + 1 < name.size() ? name.substr(start + 1) : std::string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
 }  // namespace
 
 std::span<const PictureKind> PictureKinds()
@@ -135,6 +149,41 @@ std::string KindNames()
 bool IsWritten(PictureFormat format)
 {
     return KindOf(format).write != nullptr;
+}
+
+std::vector<PictureFormat> WrittenKinds()
+{
+    std::vector<PictureFormat> kinds;
+    for (const PictureKind& kind : kKinds)
+        if (kind.write)
+            kinds.push_back(kind.format);
+    return kinds;
+}
+
+std::optional<PictureFormat> WrittenKindOfName(std::string_view path)
+{
+    const std::string extension = LowercaseExtension(path);
+    for (const PictureFormat format : WrittenKinds())
+        if (!extension.empty() && ExtensionOf(format) == extension)
+            return format;
+    return std::nullopt;
+}
+
+std::optional<PictureFormat> ReadOnlyKindOfName(std::string_view path)
+{
+    const std::string extension = LowercaseExtension(path);
+    if (extension.empty())
+        return std::nullopt;
+    std::optional<PictureFormat> readOnly;
+    for (const PictureKind& kind : kKinds) {
+        if (std::find(kind.extensions.begin(), kind.extensions.end(), extension) == kind.extensions.end())
+            continue;
+        if (kind.write)
+            return std::nullopt;
+        if (!readOnly)
+            readOnly = kind.format;
+    }
+    return readOnly;
 }
 
 std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> firstBytes)

@@ -61,6 +61,18 @@ std::string KindNames();
 // Whether pictures are written as files of the kind.
 bool IsWritten(PictureFormat format);
 
+// The kinds written, in the order of PictureKinds().
+std::vector<PictureFormat> WrittenKinds();
+
+// The kind written whose own extension ends the file name `path`, in any case
+// (".PNG" names PNG); none for any other name.
+std::optional<PictureFormat> WrittenKindOfName(std::string_view path);
+
+// A kind that is read but not written, when the extension that ends `path`
+// (in any case) is one of its extensions and of no kind written: "x.jpg" is
+// JPEG, while "x.pnm" names no such kind (".pnm" is also PBM's).
+std::optional<PictureFormat> ReadOnlyKindOfName(std::string_view path);
+
 // The kind of a file told by its first bytes (at most kSignatureBytes of
 // them), and none when no kind's signature matches. The name plays no part.
 inline constexpr std::size_t kSignatureBytes = 12;

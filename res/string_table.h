@@ -16,6 +16,9 @@ struct FilterPair {
     std::string pattern;
 };
 
+// Paste's box when the clipboard holds no image that can be read.
+inline constexpr std::string_view kNoPictureOnClipboard = "The clipboard holds no picture.";
+
 // The titles of the file dialogs.
 inline constexpr std::string_view kOpenTitle = "Open";
 inline constexpr std::string_view kSaveAsTitle = "Save As";
@@ -29,6 +32,15 @@ inline constexpr std::string_view kAllFilesPattern = "*.*";
 // The picture view's accessible name: the picture's width, height and zoom.
 inline constexpr std::string_view kPictureAccessibleName = "Picture, %dx%d pixels, zoom %dx";
 
+// The window's title while a file is open: "%s" stands for its name, then
+// the same with the zoom when it is not 1.
+inline constexpr std::string_view kTitleWithFile = "%s \u2014 Monoframe";
+inline constexpr std::string_view kTitleWithZoom = "%s (%d\u00d7) \u2014 Monoframe";
+
+// Save To refuses a name of a kind that is read but not written; "%s" stands
+// for its extension, then for the kinds written.
+inline constexpr std::string_view kKindNotWritten = "%s files are read but not written.\nSave as %s.";
+
 inline constexpr std::string_view kPropertiesCaption = "Image Properties";
 
 // Asked before Save To replaces a file; "%s" stands for the path.
@@ -39,6 +51,10 @@ inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s.";
 inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file format.";
 // Here "%s" stands for the dimension of the largest picture, as "255x255".
 inline constexpr std::string_view kDimensionTooLarge = "The bitmap dimension must be less than or equal to %s pixels.";
+// Below the dimension's box: the size of the picture refused.
+inline constexpr std::string_view kPictureSize = "The picture is %dx%d pixels.";
+// The last line of that box: where such a picture can be taken in.
+inline constexpr std::string_view kUseMakePicture = "Use Make Picture (Ctrl+M) to fit it.";
 inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
 inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
 // These two are the program's own words, kept as they stand: users and

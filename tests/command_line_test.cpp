@@ -50,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"/UnregServerPerUser", "a.ota"}, AppUnregister, "a.ota"},
         CommandLineCase{{"/Registered", "a.ota"}, FileOpen, "a.ota"},
         CommandLineCase{{"/p/a.ota"}, FileOpen, "/p/a.ota"},
-        CommandLineCase{{"-", "a.ota"}, FileOpen, "a.ota"}));
+        CommandLineCase{{"-", "a.ota"}, FileOpen, "a.ota"},
+        // "--" ends the switches: what follows is a file name, "--" too.
+        CommandLineCase{{"--", "-dash.ota"}, FileOpen, "-dash.ota"},
+        CommandLineCase{{"-x", "--", "/p", "-p"}, FileOpen, "/p"},
+        CommandLineCase{{"--", "--", "a.ota"}, FileOpen, "--"},
+        CommandLineCase{{"/p", "--", "a.ota"}, FilePrint, "a.ota"}));
 
 TEST(InformationRequest, OnlyTheExactLongOptionsAskForIt)
 {
@@ -60,6 +65,9 @@ TEST(InformationRequest, OnlyTheExactLongOptionsAskForIt)
         {{"--version"}, Version},
         {{"a.ota", "--version", "--help"}, Version},
         {{"/p", "--help", "a.ota"}, Help},
+        {{"--unregister", "--help"}, Unregister},
+        {{"a.ota", "--", "--help", "--unregister"}, std::nullopt},
+        {{"-unregister", "--Unregister", "/unregister"}, std::nullopt},
         {{}, std::nullopt},
         {{"a.ota"}, std::nullopt},
         {{"-help", "/help", "--HELP", "--hel", "--help=x", "-h", "-V", "--ver", "/version"}, std::nullopt},

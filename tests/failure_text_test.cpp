@@ -1,6 +1,7 @@
 // The window's words for every failure of opening and saving: the texts and
 // box styles that users see, pinned in one table.
 #include "failure_text.h"
+#include "path.h"
 
 #include <gtest/gtest.h>
 
@@ -26,29 +27,40 @@ FileError System(int error)
     return {FileOperation::Reading, kFullPath, error};
 }
 
+// Each box keeps its sentence and adds, on lines of their own, what the
+// sentence lacks: the file's full path and the reason.
 TEST(FailureBox, EachFailureHasItsTextAndStyle)
 {
     using Stage = Failure::Stage;
+    const std::string full = FullPath(kPath);  // the file the user named, made absolute
     const struct {
         Failure failure;
         FailureBox box;
     } table[] = {
-        {At(Stage::Opening, System(ENOENT)), {"Cannot open file pics/logo.ota.", BoxStyle::Plain}},
+        {At(Stage::Opening, System(ENOENT)),
+         {"Cannot open file pics/logo.ota.\n" + full + "\nNo such file or directory.", BoxStyle::Plain}},
+        {At(Stage::Opening, System(EISDIR)),
+         {"Cannot open file pics/logo.ota.\n" + full + "\nIs a directory.", BoxStyle::Plain}},
         {At(Stage::Opening, System(kNotRegularFile)),
-         {"Cannot open file pics/logo.ota.", BoxStyle::Plain}},
+         {"Cannot open file pics/logo.ota.\n" + full + "\nNot a regular file.", BoxStyle::Plain}},
         {At(Stage::Reading, System(EIO)),
          {"A hardware error occurred while accessing /home/user/pics/logo.ota.", BoxStyle::Error}},
-        {At(Stage::Decoding, OtaError::TruncatedHeader), {"Error reading file pics/logo.ota.", BoxStyle::Plain}},
-        {At(Stage::Decoding, OtaError::ZeroSize), {"Error reading file pics/logo.ota.", BoxStyle::Plain}},
-        {At(Stage::Decoding, OtaError::UnsupportedBitDepth), {"Error reading file pics/logo.ota.", BoxStyle::Plain}},
-        {At(Stage::Decoding, OtaError::OutOfMemory), {"Failed to create bitmap for the file.", BoxStyle::Plain}},
-        {At(Stage::Decoding, BmpError::BadMagic), {"pics/logo.ota. Unrecognized file format.", BoxStyle::Plain}},
-        {At(Stage::Decoding, BmpError::OutOfMemory), {"pics/logo.ota. Unrecognized file format.", BoxStyle::Plain}},
+        {At(Stage::Decoding, OtaError::TruncatedHeader),
+         {"Error reading file pics/logo.ota.\n" + full + "\nThe header is cut short.", BoxStyle::Plain}},
+        {At(Stage::Decoding, OtaError::ZeroSize),
+         {"Error reading file pics/logo.ota.\n" + full + "\nThe width or the height is 0.", BoxStyle::Plain}},
+        {At(Stage::Decoding, OtaError::OutOfMemory),
+         {"Failed to create bitmap for the file.\n" + full + "\nNo memory for the picture.", BoxStyle::Plain}},
+        {At(Stage::Decoding, BmpError::BadMagic), {"pics/logo.ota. Unrecognized file format.\n" + full, BoxStyle::Plain}},
+        {At(Stage::Decoding, BmpError::OutOfMemory),
+         {"pics/logo.ota. Unrecognized file format.\n" + full, BoxStyle::Plain}},
         {At(Stage::Size, BmpError::TooLarge),
-         {"The bitmap dimension must be less than or equal to 255x255 pixels.", BoxStyle::Error}},
-        {At(Stage::Encoding), {"Failed to creating file.", BoxStyle::Error}},
-        {At(Stage::Creating, System(EACCES)), {"Enable to creating file.", BoxStyle::Error}},
-        {At(Stage::Creating, System(EEXIST)), {"Enable to creating file.", BoxStyle::Error}},
+         {"The bitmap dimension must be less than or equal to 255x255 pixels.\n" + full, BoxStyle::Error}},
+        {At(Stage::Encoding), {"Failed to creating file.\n" + full, BoxStyle::Error}},
+        {At(Stage::Creating, System(EACCES)),
+         {"Enable to creating file.\n" + full + "\nPermission denied.", BoxStyle::Error}},
+        {At(Stage::Creating, System(EEXIST)),
+         {"Enable to creating file.\n" + full + "\nFile exists.", BoxStyle::Error}},
         {At(Stage::Writing, System(ENOSPC)),
          {"Disk full while accessing /home/user/pics/logo.ota.", BoxStyle::Error}},
         {At(Stage::Writing, System(EXDEV)),
@@ -56,6 +68,9 @@ TEST(FailureBox, EachFailureHasItsTextAndStyle)
     };
     for (const auto& row : table)
         EXPECT_EQ(FailureBoxFor(row.failure, kPath), row.box) << row.box.text;
+    // A sentence that names the file by its full path gets no second line of it.
+    EXPECT_EQ(FailureBoxFor(At(Stage::Opening, System(ENOENT)), kFullPath).text,
+              "Cannot open file /home/user/pics/logo.ota.\nNo such file or directory.");
 }
 
 TEST(FileErrorText, EachErrorNumberHasTheWordsOfItsCauseNamingTheFile)

@@ -3,11 +3,13 @@
 #include "app.h"
 #include "bmp_writer.h"
 #include "failure_text.h"
+#include "folder_pictures.h"
 #include "open_picture.h"
 #include "ota.h"
 #include "pbm_writer.h"
 #include "pictures.h"
 #include "png_writer.h"
+#include "save_picture.h"
 #include "resource.h"
 #include "string_table.h"
 
@@ -27,13 +29,15 @@ struct ShownFileDialog {
     int filterIndex = -1;
     long style = 0;
     wxWindow* parent = nullptr;
+    wxString directory;
+    wxString filename;
 };
 
 ExpectDialog<wxFileDialog, ShownFileDialog> ExpectFileDialog(ShownFileDialog& shown)
 {
     const auto record = [](wxFileDialog& dialog, ShownFileDialog& seen) {
         seen = {dialog.GetMessage(), dialog.GetWildcard(), dialog.GetFilterIndex(), dialog.GetWindowStyle(),
-                dialog.GetParent()};
+                dialog.GetParent(), dialog.GetDirectory(), dialog.GetFilename()};
     };
     return {shown, record, wxID_CANCEL};
 }
@@ -47,8 +51,10 @@ const wxString kOpenWildcard =
     "JPEG Files (*.jpg;*.jpeg;*.jpe;*.jfif)|*.[jJ][pP][gG];*.[jJ][pP][eE][gG];*.[jJ][pP][eE];*.[jJ][fF][iI][fF]|"
     "GIF Files (*.gif)|*.[gG][iI][fF]|WebP Files (*.webp)|*.[wW][eE][bB][pP]|"
     "SMS Bitmap Files (*.ota)|*.[oO][tT][aA]|All Files|*";
-const wxString kOtaWildcard = "SMS Bitmap File (*.ota)|*.[oO][tT][aA]|All Files|*";
-const wxString kBmpWildcard = "Bitmap File (*.bmp)|*.[bB][mM][pP]|All Files|*";
+// Save To offers the Part's kind first, then PNG and PBM.
+const wxString kOtherKindsWildcard = "PNG File (*.png)|*.[pP][nN][gG]|Netpbm File (*.pbm)|*.[pP][bB][mM]|All Files|*";
+const wxString kOtaWildcard = "SMS Bitmap File (*.ota)|*.[oO][tT][aA]|" + kOtherKindsWildcard;
+const wxString kBmpWildcard = "Bitmap File (*.bmp)|*.[bB][mM][pP]|" + kOtherKindsWildcard;
 
 void ExpectPlainBox(const ShownBox& box, const std::string& message, wxWindow* owner)
 {
@@ -56,6 +62,37 @@ void ExpectPlainBox(const ShownBox& box, const std::string& message, wxWindow* o
     EXPECT_EQ(box.caption, "Monoframe");
     EXPECT_EQ(IconOf(box.style), wxICON_EXCLAMATION);
     EXPECT_EQ(box.parent, owner);
+}
+
+// Whether the view's pixels on the screen are those `expected` gives for each
+// position in the view.
+bool ViewShows(const wxImage& shot, const wxRect& view, const std::function<wxColour(int x, int y)>& expected)
+{
+    if (!shot.IsOk())
+        return false;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x) {
+            const wxColour want = expected(x, y);
+            const int sx = view.x + x, sy = view.y + y;
+            if (shot.GetRed(sx, sy) != want.Red() || shot.GetGreen(sx, sy) != want.Green() ||
+                shot.GetBlue(sx, sy) != want.Blue())
+                return false;
+        }
+    return true;
+}
+
+void SendCommand(CMainDlg& dlg, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(&dlg);
+    dlg.HandleWindowEvent(command);
+}
+
+// Keeps a screenshot beside the build, for a look by eye.
+void KeepForALook(const wxImage& shot, const std::string& name)
+{
+    if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR"); buildDir && shot.IsOk())
+        shot.SaveFile(std::string(buildDir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 // --- start-up -------------------------------------------------------------
@@ -90,7 +127,7 @@ TEST_F(MainWindowTest, CommandLineFailureIsShownInABoxWithoutOwnerAndTheWindowOp
     const std::string missing = (m_folder / "missing.ota").string();
     ShownBox box;
     wxTEST_DIALOG(OpenCommandLineFile(*m_dlg, {missing}), ExpectBox(box));
-    ExpectPlainBox(box, "Cannot open file " + missing + ".", nullptr);
+    ExpectPlainBox(box, "Cannot open file " + missing + ".\nNo such file or directory.", nullptr);
 
     ShowWindow();
     EXPECT_FALSE(m_dlg->Picture().HasPicture());
@@ -98,25 +135,42 @@ TEST_F(MainWindowTest, CommandLineFailureIsShownInABoxWithoutOwnerAndTheWindowOp
 
 // --- the window -----------------------------------------------------------
 
-TEST_F(MainWindowTest, WindowHasItsFixedSizeToolbarAndLayout)
+// The toolbar's place and the view's share of the client area, as laid out
+// for any size.
+void ExpectLayout(CMainDlg& dlg)
+{
+    const wxSize client = dlg.GetClientSize();
+    const wxRect barRect = dlg.ToolBar().GetRect();
+    EXPECT_EQ(barRect.GetSize(), dlg.ToolBar().GetBestSize());
+    EXPECT_EQ(barRect.x, client.x / 2 - barRect.width / 2);
+    EXPECT_EQ(barRect.GetBottom() + 1, client.y - 15);
+    EXPECT_EQ(dlg.View().GetRect(), wxRect(0, 0, client.x, barRect.y - 5));
+}
+
+TEST_F(MainWindowTest, WindowHasItsFirstSizeToolbarAndLayoutAndCannotShrinkBelowIt)
 {
     ShowWindow();
     EXPECT_EQ(m_dlg->GetTitle(), "Monoframe");
-    EXPECT_EQ(m_dlg->GetClientSize(), m_dlg->ConvertDialogToPixels(wxSize(320, 200)));
+    const wxSize first = m_dlg->ConvertDialogToPixels(wxSize(320, 200));
+    EXPECT_EQ(m_dlg->GetClientSize(), first);
     const long style = m_dlg->GetWindowStyle();
-    EXPECT_TRUE(style & wxMINIMIZE_BOX);
-    EXPECT_FALSE(style & (wxMAXIMIZE_BOX | wxRESIZE_BORDER));
+    EXPECT_EQ(style & (wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER),
+              wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER);
     EXPECT_EQ(m_dlg->GetMinSize(), m_dlg->GetSize());
-    EXPECT_EQ(m_dlg->GetMaxSize(), m_dlg->GetSize());
+    EXPECT_EQ(m_dlg->GetMaxSize(), wxDefaultSize);
     EXPECT_TRUE(m_dlg->GetIcons().GetIconCount() > 0);
 
     wxToolBar& bar = m_dlg->ToolBar();
     EXPECT_EQ(bar.GetId(), IDC_TOOLBAR);
+    // Save To and Properties are greyed out while there is no picture.
     const struct {
         int id;
         const char* tooltip;
-    } tools[] = {{ID_OPEN, "Open (Ctrl+O)"}, {ID_SAVE_TO, "Save To... (Ctrl+S)"}, {wxID_SEPARATOR, ""},
-                 {ID_PROPERTIES, "Properties"}, {wxID_SEPARATOR, ""}, {ID_ABOUT, "About..."}};
+        bool enabled;
+    } tools[] = {{ID_OPEN, "Open (Ctrl+O)", true},    {ID_SAVE_TO, "Save To... (Ctrl+S)", false},
+                 {ID_MAKE_PICTURE, "Make Picture... (Ctrl+M)", true},
+                 {wxID_SEPARATOR, "", true},          {ID_PROPERTIES, "Properties", false},
+                 {wxID_SEPARATOR, "", true},          {ID_ABOUT, "About...", true}};
     ASSERT_EQ(bar.GetToolsCount(), std::size(tools));
     for (size_t i = 0; i < std::size(tools); ++i) {
         const wxToolBarToolBase* tool = bar.GetToolByPos(static_cast<int>(i));
@@ -124,17 +178,55 @@ TEST_F(MainWindowTest, WindowHasItsFixedSizeToolbarAndLayout)
         if (!tool->IsSeparator()) {
             EXPECT_EQ(tool->GetId(), tools[i].id) << i;
             EXPECT_EQ(tool->GetShortHelp(), tools[i].tooltip) << i;
-            EXPECT_TRUE(tool->IsEnabled()) << i;
+            EXPECT_EQ(tool->IsEnabled(), tools[i].enabled) << i;
             EXPECT_EQ(tool->GetNormalBitmap().GetSize(), wxSize(16, 16)) << i;
         }
     }
+    ExpectLayout(*m_dlg);
 
-    const wxSize client = m_dlg->GetClientSize();
-    const wxRect barRect = bar.GetRect();
-    EXPECT_EQ(barRect.GetSize(), bar.GetBestSize());
-    EXPECT_EQ(barRect.x, client.x / 2 - barRect.width / 2);
-    EXPECT_EQ(barRect.GetBottom() + 1, client.y - 15);
-    EXPECT_EQ(m_dlg->View().GetRect(), wxRect(0, 0, client.x, barRect.y - 5));
+    m_dlg->SetClientSize(first / 2);
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(m_dlg->GetClientSize(), first) << "never smaller than the first size";
+}
+
+// The view grows with the window, the picture stays centred and the largest
+// zoom follows the view; shrinking lowers a zoom that no longer fits.
+TEST_F(MainWindowTest, ResizingGrowsTheViewKeepsThePictureCentredAndTheLargestZoomFollows)
+{
+    const CBitmap picture = PatternPicture(255, 255);
+    m_dlg->OpenFile(WriteOta("big.ota", picture));
+    ShowWindow();
+    CBitmapView& view = m_dlg->View();
+    ASSERT_EQ(view.LargestZoom(), 1);
+    const wxSize first = m_dlg->GetClientSize();
+
+    m_dlg->SetClientSize(wxSize(900, 700));
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->GetClientSize() == wxSize(900, 700); }));
+    ExpectLayout(*m_dlg);
+    const wxSize viewSize = view.GetClientSize();
+    EXPECT_EQ(view.LargestZoom(), std::min(viewSize.x / 255, viewSize.y / 255));
+    ASSERT_EQ(view.LargestZoom(), 2);
+    SendCommand(*m_dlg, ID_ZOOM_IN);
+    EXPECT_EQ(view.Zoom(), 2);
+    EXPECT_EQ(m_dlg->GetTitle(), wxString::FromUTF8("big.ota (2\u00d7) \u2014 Monoframe"));
+
+    const wxRect onScreen = view.GetScreenRect();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const int left = onScreen.width / 2 - 255, top = onScreen.height / 2 - 255;
+    const auto centred = [&](int x, int y) {
+        const int px = (x - left) / 2, py = (y - top) / 2;
+        if (x < left || y < top || px >= 255 || py >= 255)
+            return face;
+        return picture.IsBlack(px, py) ? *wxBLACK : *wxWHITE;
+    };
+    EXPECT_TRUE(WaitFor([&] { return ViewShows(Screenshot(), onScreen, centred); }, 10000));
+    KeepForALook(Screenshot(), "window-resized");
+
+    m_dlg->SetClientSize(first);
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->GetClientSize() == first; }));
+    EXPECT_EQ(view.Zoom(), 1);
+    EXPECT_EQ(m_dlg->GetTitle(), wxString::FromUTF8("big.ota \u2014 Monoframe"));
+    ExpectLayout(*m_dlg);
 }
 
 // --- Open -----------------------------------------------------------------
@@ -151,11 +243,22 @@ TEST_F(MainWindowTest, OpenShowsTheChosenPictureAtOnce)
     ASSERT_EQ(m_chooser->questions.size(), 1u);
     EXPECT_FALSE(m_chooser->questions[0].save);
     EXPECT_EQ(m_chooser->questions[0].wildcard, kOpenWildcard);
+    EXPECT_EQ(m_chooser->questions[0].initialPath, "") << "no picture, no folder of its own";
     EXPECT_EQ(m_dlg->Picture(), picture);
     EXPECT_TRUE(m_dlg->LoadedFromBmp());
+    EXPECT_EQ(m_dlg->GetTitle(), wxString::FromUTF8("caller group.bmp \u2014 Monoframe"));
+    EXPECT_TRUE(m_dlg->ToolBar().GetToolEnabled(ID_SAVE_TO));
+    EXPECT_TRUE(m_dlg->ToolBar().GetToolEnabled(ID_PROPERTIES));
+
     EXPECT_EQ(m_dlg->View().PictureWidth(), 72);
     EXPECT_EQ(m_dlg->View().PictureHeight(), 14);
     EXPECT_GT(m_viewPaints, paintsBefore) << "the view must repaint before the open returns";
+    // The next Open starts in the folder of the picture shown.
+    std::filesystem::create_directory(m_folder / "other");
+    m_dlg->OpenFile(WriteOta("other/logo.ota", PatternPicture(8, 8)));
+    m_chooser->answers = {std::nullopt};
+    ClickTool(ID_OPEN);
+    EXPECT_EQ(m_chooser->questions.back().initialPath, wxString::FromUTF8((m_folder / "other").string()));
 }
 
 TEST_F(MainWindowTest, CancelledOpenKeepsThePicture)
@@ -185,6 +288,7 @@ TEST_F(MainWindowTest, RealFileDialogsOfferTheirFiltersAndCancelChangesNothing)
     ShownFileDialog open;
     wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectFileDialog(open));
     EXPECT_EQ(open.title, "Open");
+    EXPECT_EQ(open.directory, wxString::FromUTF8(m_folder.string()));
     EXPECT_EQ(open.wildcard, kOpenWildcard);
     EXPECT_EQ(open.filterIndex, 0);
     EXPECT_TRUE(open.style & wxFD_OPEN);
@@ -195,6 +299,8 @@ TEST_F(MainWindowTest, RealFileDialogsOfferTheirFiltersAndCancelChangesNothing)
     wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectFileDialog(save));
     EXPECT_EQ(save.title, "Save As");
     EXPECT_EQ(save.wildcard, kOtaWildcard);
+    EXPECT_EQ(save.directory, wxString::FromUTF8(m_folder.string()));
+    EXPECT_EQ(save.filename, "in.ota") << "the open file's name with the new extension";
     EXPECT_EQ(save.filterIndex, 0);
     EXPECT_TRUE(save.style & wxFD_SAVE);
     EXPECT_FALSE(save.style & wxFD_OVERWRITE_PROMPT) << "we ask before replacing, after adding the extension";
@@ -205,8 +311,14 @@ TEST_F(MainWindowTest, RealFileDialogsOfferTheirFiltersAndCancelChangesNothing)
     EXPECT_EQ(EntriesOf(m_folder).size(), 1u);
 }
 
-TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
+// Each box keeps its sentence and adds the system's reason on a line of its
+// own: a missing file, a folder and a pipe read differently. The picture shown
+// stays.
+TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageAndItsReasonAndKeepThePicture)
 {
+    const CBitmap picture = PatternPicture(30, 12);
+    const std::string good = WriteOta("good.ota", picture);
+    m_dlg->OpenFile(good);
     ShowWindow();
     const std::string missing = (m_folder / "missing.ota").string();
     const std::string empty = WriteFile("empty.bmp", {});
@@ -219,61 +331,53 @@ TEST_F(MainWindowTest, FailedOpensShowTheCoreMessageOwnedByTheWindow)
         std::string path;
         std::string message;
     } cases[] = {
-        {missing, FormatWithPath(kCannotOpenFile, missing)},
-        {folder, FormatWithPath(kCannotOpenFile, folder)},
-        {tooLong, FormatWithPath(kCannotOpenFile, tooLong)},
-        {fifo, FormatWithPath(kCannotOpenFile, fifo)},
+        {missing, FormatWithPath(kCannotOpenFile, missing) + "\nNo such file or directory."},
+        {folder, FormatWithPath(kCannotOpenFile, folder) + "\nIs a directory."},
+        {tooLong, FormatWithPath(kCannotOpenFile, tooLong) + "\nFile name too long."},
+        {fifo, FormatWithPath(kCannotOpenFile, fifo) + "\nNot a regular file."},
         {empty, FormatWithPath(kUnrecognizedFormat, empty)},
-        {zeroWidth, FormatWithPath(kErrorReadingFile, zeroWidth)},
+        {zeroWidth, FormatWithPath(kErrorReadingFile, zeroWidth) + "\nThe width or the height is 0."},
     };
     for (const auto& c : cases) {
         m_chooser->answers = {wxString::FromUTF8(c.path)};
         ShownBox box;
         wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
         ExpectPlainBox(box, c.message, m_dlg.get());
-        EXPECT_EQ(m_dlg->PathName(), c.path);
+        EXPECT_EQ(m_dlg->Picture(), picture);
+        EXPECT_EQ(m_dlg->PathName(), good);
+        EXPECT_EQ(m_dlg->GetTitle(), wxString::FromUTF8("good.ota \u2014 Monoframe"));
     }
+    // Save To and Properties still work on the picture kept.
+    ShownBox properties;
+    wxTEST_DIALOG(ClickTool(ID_PROPERTIES), ExpectBox(properties));
+    EXPECT_EQ(properties.message, "Dimension: 30x12\nSize: 49 bytes");
+    const std::string saved = (m_folder / "kept.bmp").string();
+    m_chooser->answers = {wxString::FromUTF8(saved)};
+    ClickTool(ID_SAVE_TO);
+    EXPECT_EQ(ReadBytes(saved), EncodeBmp(picture));
 }
 
-TEST_F(MainWindowTest, FailedOpenAfterAGoodOneLeavesNoPictureForSaveToOrProperties)
+// With no picture, a failed open leaves Save To and Properties greyed out,
+// and neither asks anything.
+TEST_F(MainWindowTest, WithoutAPictureSaveToAndPropertiesAreGreyedOutAndDoNothing)
 {
-    m_dlg->OpenFile(WriteOta("good.ota", PatternPicture(30, 12)));
     ShowWindow();
-    const std::string missing = (m_folder / "gone.ota").string();
-    m_chooser->answers = {wxString::FromUTF8(missing)};
+    m_chooser->answers = {wxString::FromUTF8((m_folder / "gone.ota").string())};
     ShownBox box;
     wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
-    ExpectPlainBox(box, "Cannot open file " + missing + ".", m_dlg.get());
 
     EXPECT_FALSE(m_dlg->Picture().HasPicture());
-    // Neither command asks anything: the fake chooser fails on any question, the
-    // hook on any box.
+    EXPECT_FALSE(m_dlg->ToolBar().GetToolEnabled(ID_SAVE_TO));
+    EXPECT_FALSE(m_dlg->ToolBar().GetToolEnabled(ID_PROPERTIES));
+    EXPECT_EQ(m_dlg->GetTitle(), "Monoframe");
+    // The fake chooser fails on any question, the hook on any box.
     StrictModalHook noDialogExpected(__FILE__, __LINE__, __func__);
     ClickTool(ID_SAVE_TO);
     ClickTool(ID_PROPERTIES);
     EXPECT_EQ(m_chooser->questions.size(), 1u);
 }
 
-// --- the view on the screen ------------------------------------------------
-
-// Whether the view's pixels on the screen are those `expected` gives for each
-// position in the view.
-bool ViewShows(const wxImage& shot, const wxRect& view, const std::function<wxColour(int x, int y)>& expected)
-{
-    if (!shot.IsOk())
-        return false;
-    for (int y = 0; y < view.height; ++y)
-        for (int x = 0; x < view.width; ++x) {
-            const wxColour want = expected(x, y);
-            const int sx = view.x + x, sy = view.y + y;
-            if (shot.GetRed(sx, sy) != want.Red() || shot.GetGreen(sx, sy) != want.Green() ||
-                shot.GetBlue(sx, sy) != want.Blue())
-                return false;
-        }
-    return true;
-}
-
-TEST_F(MainWindowTest, ASmallerPictureLeavesNothingOfTheLargerAndAFailedOpenShowsTheHintAtTheNextPaint)
+TEST_F(MainWindowTest, ASmallerPictureLeavesNothingOfTheLargerAndAFailedOpenLeavesItShown)
 {
     const CBitmap large = PlainPicture(120, 60, true);
     const CBitmap small = PatternPicture(9, 7);
@@ -298,25 +402,8 @@ TEST_F(MainWindowTest, ASmallerPictureLeavesNothingOfTheLargerAndAFailedOpenShow
     ShownBox box;
     wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
     m_dlg->View().Refresh();
-    // The hint: dark text across the middle of the view, and no white pixel of
-    // the picture left anywhere.
-    const auto hintShown = [&](const wxImage& image) {
-        if (!image.IsOk())
-            return false;
-        int darkLeft = view.width, darkRight = -1;
-        for (int y = 0; y < view.height; ++y)
-            for (int x = 0; x < view.width; ++x) {
-                const unsigned char r = image.GetRed(view.x + x, view.y + y);
-                const unsigned char g = image.GetGreen(view.x + x, view.y + y);
-                const unsigned char b = image.GetBlue(view.x + x, view.y + y);
-                if (r == 255 && g == 255 && b == 255)
-                    return false;
-                if (r < 100 && g < 100 && b < 100 && std::abs(y - view.height / 2) < 12)
-                    darkLeft = std::min(darkLeft, x), darkRight = std::max(darkRight, x);
-            }
-        return darkRight - darkLeft > view.width / 3;
-    };
-    EXPECT_TRUE(WaitFor([&] { return hintShown(shot = Screenshot()); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ViewShows(shot = Screenshot(), view, onlySmall); }, 10000))
+        << "a failed open keeps the picture on the screen";
 }
 
 // --- drops ----------------------------------------------------------------
@@ -346,8 +433,9 @@ struct SaveCase {
     const char* source;  // file the picture comes from
     const char* typed;   // name typed in the save dialog
     const char* saved;   // file that must be written
-    bool asOta;
+    PictureFormat kind;  // what it must hold
     const wxString* wildcard;
+    const char* proposed;  // the name the dialog first proposes
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out)
@@ -357,12 +445,16 @@ void PrintTo(const SaveCase& c, std::ostream* out)
 
 class SaveToTest : public MainWindowTest, public testing::WithParamInterface<SaveCase> {};
 
-TEST_P(SaveToTest, WritesTheOtherFormatAddingTheDefaultExtension)
+// The typed name's extension decides the kind in any case, as the
+// converter's output name does; a name without one gets the proposed kind's.
+TEST_P(SaveToTest, WritesTheKindTheNameSaysOrTheOtherKindAddingItsExtension)
 {
     const SaveCase& c = GetParam();
     const CBitmap picture = PatternPicture(33, 9);
-    const std::string source = std::string(c.source).ends_with(".bmp") ? WriteBmp(c.source, picture)
-                                                                        : WriteOta(c.source, picture);
+    const std::string name = c.source;
+    const std::string source = name.ends_with(".bmp")   ? WriteBmp(c.source, picture)
+                               : name.ends_with(".png") ? WriteFile(c.source, EncodePng(picture))
+                                                        : WriteOta(c.source, picture);
     m_dlg->OpenFile(source);
     ShowWindow();
     m_chooser->answers = {wxString::FromUTF8((m_folder / c.typed).string())};
@@ -372,16 +464,48 @@ TEST_P(SaveToTest, WritesTheOtherFormatAddingTheDefaultExtension)
     ASSERT_EQ(m_chooser->questions.size(), 1u);
     EXPECT_TRUE(m_chooser->questions[0].save);
     EXPECT_EQ(m_chooser->questions[0].wildcard, *c.wildcard);
-    EXPECT_EQ(ReadBytes((m_folder / c.saved).string()), c.asOta ? EncodeOta(picture) : EncodeBmp(picture));
+    EXPECT_EQ(m_chooser->questions[0].initialPath, wxString::FromUTF8((m_folder / c.proposed).string()));
+    EXPECT_EQ(ReadBytes((m_folder / c.saved).string()), PictureFileBytes(picture, c.kind));
+    EXPECT_EQ(LoadPicture((m_folder / c.saved).string()).format, c.kind);
     EXPECT_FALSE(std::filesystem::exists(m_folder / c.typed) && std::string(c.typed) != c.saved);
     EXPECT_EQ(m_dlg->PathName(), source) << "saving changes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, SaveToTest,
-                         testing::Values(SaveCase{"in.bmp", "out", "out.ota", true, &kOtaWildcard},
-                                         SaveCase{"in.ota", "out", "out.bmp", false, &kBmpWildcard},
-                                         SaveCase{"in.ota", "out.picture", "out.picture", false, &kBmpWildcard},
-                                         SaveCase{"in.bmp", "logo.OTA", "logo.OTA", true, &kOtaWildcard}));
+using enum PictureFormat;
+INSTANTIATE_TEST_SUITE_P(
+    Directions, SaveToTest,
+    testing::Values(SaveCase{"in.bmp", "out", "out.ota", Ota, &kOtaWildcard, "in.ota"},
+                    SaveCase{"in.ota", "out", "out.bmp", Bmp, &kBmpWildcard, "in.bmp"},
+                    SaveCase{"in.ota", "out.picture", "out.picture", Bmp, &kBmpWildcard, "in.bmp"},
+                    SaveCase{"in.bmp", "logo.OTA", "logo.OTA", Ota, &kOtaWildcard, "in.ota"},
+                    SaveCase{"photo.png", "fromgui.bmp", "fromgui.bmp", Bmp, &kOtaWildcard, "photo.ota"},
+                    SaveCase{"in.ota", "x.png", "x.png", Png, &kBmpWildcard, "in.bmp"},
+                    SaveCase{"in.ota", "x.Pbm", "x.Pbm", Pbm, &kBmpWildcard, "in.bmp"},
+                    SaveCase{"photo.png", "again.PNG", "again.PNG", Png, &kOtaWildcard, "photo.ota"}));
+
+// A name of a kind that is read but not written gets a box that says which
+// kinds are, and the dialog comes back on it; nothing is written.
+TEST_F(MainWindowTest, SaveToRefusesAKindThatIsNotWrittenAndAsksAgain)
+{
+    const CBitmap picture = PatternPicture(16, 8);
+    m_dlg->OpenFile(WriteOta("in.ota", picture));
+    ShowWindow();
+    const std::string grey = (m_folder / "x.PGM").string();
+    const std::string any = (m_folder / "x.jpeg").string();
+    const std::string good = (m_folder / "x.png").string();
+    m_chooser->answers = {wxString::FromUTF8(grey), wxString::FromUTF8(any), wxString::FromUTF8(good)};
+    ShownBox first, second;
+    wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(first), ExpectBox(second));
+    EXPECT_EQ(first.message, "PGM files are read but not written.\nSave as OTA, BMP, PNG or PBM.");
+    EXPECT_EQ(IconOf(first.style), wxICON_EXCLAMATION);
+    EXPECT_EQ(first.parent, m_dlg.get());
+    EXPECT_EQ(second.message, "JPEG files are read but not written.\nSave as OTA, BMP, PNG or PBM.");
+    ASSERT_EQ(m_chooser->questions.size(), 3u);
+    EXPECT_EQ(m_chooser->questions[1].initialPath, wxString::FromUTF8(grey));
+    EXPECT_FALSE(std::filesystem::exists(grey));
+    EXPECT_FALSE(std::filesystem::exists(any));
+    EXPECT_EQ(ReadBytes(good), EncodePng(picture));
+}
 
 TEST_F(MainWindowTest, SaveToAsksBeforeReplacingAFile)
 {
@@ -417,11 +541,14 @@ TEST_F(MainWindowTest, SaveToAPathThatCannotBeCreatedShowsTheErrorBoxAndWritesNo
     const std::string underAFile = WriteFile("plain-file", {1}) + "/out.bmp";
     const std::string longFolder = LongFolder();
     const std::string tooLong = (m_folder / longFolder / "out.bmp").string();
-    for (const std::string& path : {underAFile, tooLong}) {
+    const std::pair<std::string, const char*> cases[] = {{underAFile, "Not a directory."},
+                                                         {tooLong, "File name too long."},
+                                                         {"/proc/fromgui.bmp", "No such file or directory."}};
+    for (const auto& [path, reason] : cases) {
         m_chooser->answers = {wxString::FromUTF8(path)};
         ShownBox box;
         wxTEST_DIALOG(ClickTool(ID_SAVE_TO), ExpectBox(box));
-        EXPECT_EQ(box.message, kCannotCreateFile);
+        EXPECT_EQ(box.message, std::string(kCannotCreateFile) + "\n" + path + "\n" + reason);
         EXPECT_EQ(box.caption, "Monoframe");
         EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
         EXPECT_EQ(box.parent, m_dlg.get());
@@ -482,17 +609,52 @@ TEST_F(MainWindowTest, PngAndNetpbmPicturesOpenOnEveryRoadAndSaveToWritesThemAsO
     }
 }
 
-// No fitting in the window: a larger picture is refused as a larger BMP is.
-TEST_F(MainWindowTest, APngOver255PixelsIsRefusedWithTheDimensionMessage)
+// No fitting in the window: a larger picture is refused with the dimension's
+// sentence, then on lines of their own the file's full path and its real
+// size, on every road; the picture shown stays.
+TEST_F(MainWindowTest, APictureOver255PixelsIsRefusedWithItsPathAndSize)
 {
+    const CBitmap shown = PatternPicture(8, 8);
+    m_dlg->OpenFile(WriteOta("shown.ota", shown));
     ShowWindow();
     const Bytes row(256, 255);
-    m_chooser->answers = {wxString::FromUTF8(WriteFile("wide.png", EncodePng(GreyRaster{256, 1, 8, 256, row})))};
-    ShownBox box;
-    wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
-    EXPECT_EQ(box.message, "The bitmap dimension must be less than or equal to 255x255 pixels.");
-    EXPECT_EQ(IconOf(box.style), wxICON_ERROR);
-    EXPECT_FALSE(m_dlg->Picture().HasPicture());
+    const std::string wide = WriteFile("wide.png", EncodePng(GreyRaster{256, 1, 8, 256, row}));
+    // A 24-bit BMP of 8 x 255 made 8 x 300: 45 more rows of 24 bytes, the
+    // height and the sizes in its headers made to match.
+    Bytes tallBmp = EncodeBmp(PatternPicture(8, 255));
+    tallBmp.insert(tallBmp.end(), 45 * 24, 0xff);
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            tallBmp[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(2, static_cast<std::uint32_t>(tallBmp.size()));
+    put32(22, 300);
+    put32(34, 300 * 24);
+    const std::string tall = WriteFile("tall.bmp", tallBmp);
+    const std::string sentence = "The bitmap dimension must be less than or equal to 255x255 pixels.\n";
+    const struct {
+        std::string path;
+        std::string size;
+    } files[] = {{wide, "256x1"}, {tall, "8x300"}};
+    for (const auto& file : files) {
+        for (const char* road : {"command line", "Open", "drop"}) {
+            ShownBox box;
+            if (road == std::string("command line")) {
+                wxTEST_DIALOG(OpenCommandLineFile(*m_dlg, {file.path}), ExpectBox(box));
+            } else if (road == std::string("Open")) {
+                m_chooser->answers = {wxString::FromUTF8(file.path)};
+                wxTEST_DIALOG(ClickTool(ID_OPEN), ExpectBox(box));
+            } else {
+                wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{wxString::FromUTF8(file.path)});
+                wxTEST_DIALOG(m_dlg->HandleWindowEvent(drop), ExpectBox(box));
+            }
+            EXPECT_EQ(box.message, sentence + file.path + "\nThe picture is " + file.size +
+                                       " pixels.\nUse Make Picture (Ctrl+M) to fit it.")
+                << road;
+            EXPECT_EQ(IconOf(box.style), wxICON_ERROR) << road;
+            EXPECT_EQ(m_dlg->Picture(), shown) << road;
+        }
+    }
 }
 
 // --- Properties -----------------------------------------------------------
@@ -539,13 +701,6 @@ TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
 }
 
 // --- zoom -----------------------------------------------------------------
-
-void SendCommand(CMainDlg& dlg, int id)
-{
-    wxCommandEvent command(wxEVT_MENU, id);
-    command.SetEventObject(&dlg);
-    dlg.HandleWindowEvent(command);
-}
 
 // The zoom steps between 1 and the largest whole factor that fits the view,
 // is lowered to fit a picture opened later, and changes nothing that the
@@ -666,6 +821,127 @@ TEST_F(MainWindowTest, AltEnterShowsPropertiesAndLeavesTheWindowOpen)
     EXPECT_EQ(box.message, "Dimension: 72x14\nSize: 130 bytes");
     EXPECT_EQ(box.caption, "Image Properties");
     EXPECT_EQ(result, wxID_CANCEL) << "Escape, not Enter, ended the window";
+}
+
+TEST_F(MainWindowTest, CtrlQAndCtrlWEndTheWindowAtOnce)
+{
+    m_dlg->OpenFile(WriteOta("in.ota", PatternPicture(8, 8)));
+    ASSERT_TRUE(m_dlg->CreateMainWindow());
+    wxUIActionSimulator keyboard;
+    for (const int key : {'Q', 'W'}) {
+        EXPECT_EQ(RunUntil(*m_dlg,
+                           [&] {
+                               PointAtWindow(keyboard);
+                               m_dlg->View().SetFocus();
+                               keyboard.Char(key, wxMOD_CONTROL);
+                           }),
+                  wxID_CANCEL)
+            << static_cast<char>(key);
+    }
+}
+
+// --- the folder ----------------------------------------------------------
+
+// The file manager's order: natural (digits by value) and without regard to
+// case, whatever the locale; a name that differs only in case comes after.
+TEST(FolderSteps, FollowTheFileManagersOrderFromEitherEnd)
+{
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path();
+    const std::vector<std::string> order{"A.ota", "a.ota", "b.png", "IMG1.ota", "img2.ota", "img2b.ota", "img10.ota"};
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        WriteBytes(folder / *it, EncodeOta(PatternPicture(8, 8)));
+    std::vector<std::string> forward{order.front()};
+    while (const auto next = NeighbourPicture((folder / forward.back()).string(), FolderStep::Next))
+        forward.push_back(std::filesystem::path(*next).filename().string());
+    EXPECT_EQ(forward, order);
+    std::vector<std::string> backward{order.back()};
+    while (const auto previous = NeighbourPicture((folder / backward.front()).string(), FolderStep::Previous))
+        backward.insert(backward.begin(), std::filesystem::path(*previous).filename().string());
+    EXPECT_EQ(backward, order);
+}
+
+// Page Down and Page Up, and the wheel without Ctrl over the picture, go
+// through the pictures of the folder in the file manager's order, passing
+// over what is no picture by its content; they stop at either end.
+TEST_F(MainWindowTest, PageKeysAndTheWheelStepThroughThePicturesOfTheFolder)
+{
+    std::filesystem::create_directory(m_folder / "album");
+    const auto picture = [](int n) { return PatternPicture(8 + n, 8); };
+    const std::string first = WriteOta("album/pic1.ota", picture(1));
+    WriteFile("album/pic2.ota", BytesOf("no picture"));
+    WriteBmp("album/Pic3.bmp", picture(3));  // "Pic3" comes between "pic2" and "pic10"
+    WriteFile("album/notes.txt", BytesOf("text"));
+    WriteFile("album/pic10.txt", EncodePng(picture(10)));  // a picture by its content
+    std::filesystem::create_directory(m_folder / "album/pic11.ota");
+    m_dlg->OpenFile(first);
+    ShowWindow();
+    wxUIActionSimulator input;
+    PointAtWindow(input);
+    m_dlg->View().SetFocus();
+
+    const auto shown = [&] { return m_dlg->Picture().Width(); };
+    const struct {
+        std::function<void()> step;
+        int width;
+        const char* name;
+    } steps[] = {
+        {[&] { input.Char(WXK_PAGEDOWN); }, 11, "Page Down"},
+        {[&] { input.Char(WXK_PAGEDOWN); }, 18, "Page Down"},
+        {[&] { input.Char(WXK_PAGEDOWN); }, 18, "Page Down at the end"},
+        {[&] { input.Char(WXK_PAGEUP); }, 11, "Page Up"},
+        {[&] { input.Char(WXK_PAGEUP); }, 9, "Page Up"},
+        {[&] { input.Char(WXK_PAGEUP); }, 9, "Page Up at the start"},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        WaitFor([&] { return shown() == s.width; }, 2000);
+        EXPECT_EQ(shown(), s.width) << s.name;
+    }
+    // The wheel over the picture: a step down goes on, a step up back.
+    const wxRect view = m_dlg->View().GetScreenRect();
+    input.MouseMove(view.x + view.width / 2, view.y + view.height / 2);
+    for (const auto& [rotation, width] : {std::pair{-120, 11}, std::pair{-120, 18}, std::pair{120, 11}}) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        m_dlg->View().HandleWindowEvent(wheel);
+        EXPECT_TRUE(WaitFor([&] { return shown() == width; }, 2000)) << rotation;
+    }
+    EXPECT_EQ(m_dlg->GetTitle(), wxString::FromUTF8("Pic3.bmp \u2014 Monoframe"));
+
+    // From a file that has gone, the step starts where its name would be.
+    const std::string gone = WriteOta("album/pic2b.ota", picture(2));
+    m_dlg->OpenFile(gone);
+    std::filesystem::remove(gone);
+    input.Char(WXK_PAGEDOWN);
+    EXPECT_TRUE(WaitFor([&] { return shown() == 11; }, 2000));
+}
+
+// F5 reads the file again; when it cannot be read the picture stays.
+TEST_F(MainWindowTest, F5ReadsTheFileAgain)
+{
+    const std::string path = WriteOta("logo.ota", PatternPicture(20, 10));
+    m_dlg->OpenFile(path);
+    ShowWindow();
+    const CBitmap changed = PatternPicture(30, 5);
+    WriteOta("logo.ota", changed);
+    wxUIActionSimulator input;
+    PointAtWindow(input);
+    m_dlg->View().SetFocus();
+    input.Char(WXK_F5);
+    EXPECT_TRUE(WaitFor([&] { return m_dlg->Picture() == changed; }));
+    EXPECT_EQ(m_dlg->View().PictureWidth(), 30);
+
+    std::filesystem::remove(path);
+    ShownBox box;
+    wxTEST_DIALOG({
+        SendCommand(*m_dlg, ID_RELOAD);
+        WaitFor([&] { return !box.message.empty(); }, 2000);
+    }, ExpectBox(box));
+    EXPECT_EQ(box.message, "Cannot open file " + path + ".\nNo such file or directory.");
+    EXPECT_EQ(m_dlg->Picture(), changed);
 }
 
 }  // namespace

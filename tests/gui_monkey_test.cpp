@@ -38,8 +38,9 @@ protected:
         if (dynamic_cast<CMainDlg*>(dialog))
             return wxID_NONE;
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            boxes.push_back({box->GetMessage().utf8_string(), box->GetCaption().utf8_string(),
-                             box->GetMessageDialogStyle()});
+            wxString message = box->GetMessage();
+            message.Replace(wxString(wxUniChar(0x200B)), wxString());  // invisible break opportunities
+            boxes.push_back({message.utf8_string(), box->GetCaption().utf8_string(), box->GetMessageDialogStyle()});
             if (box->GetMessageDialogStyle() & wxYES_NO) {
                 lastAnswerWasYes = m_random() % 2 == 0;
                 return lastAnswerWasYes ? wxID_YES : wxID_NO;
@@ -85,13 +86,13 @@ protected:
 
     const std::string& Any(const std::vector<std::string>& from) { return from[m_random() % from.size()]; }
 
-    // What opening `path` must leave, as the picture core decides it.
+    // What opening `path` must leave, as the picture core decides it: a
+    // failure keeps the picture shown.
     void ExpectOpened(const std::string& path, std::vector<ShownBox>& expectedBoxes)
     {
         LoadOutcome outcome = LoadPicture(path);
         if (outcome.failure) {
             expectedBoxes.push_back({FailureBoxFor(*outcome.failure, path).text, "Monoframe", 0});
-            m_expected = {};
         } else {
             m_expected = {std::move(outcome.picture), outcome.format};
         }
@@ -188,9 +189,11 @@ TEST_F(MainWindowMonkey, RandomStepsAlwaysEndAsTheCoreSaysAndTheWindowStillAnswe
             if (existed && !hook.lastAnswerWasYes) {
                 EXPECT_EQ(ReadBytes(target), before) << "a file is replaced only when the user says so";
             } else if (target.find("plain-file/") != std::string::npos) {
-                expectedBoxes.push_back({std::string(kCannotCreateFile), "Monoframe", 0});
+                expectedBoxes.push_back(
+                    {std::string(kCannotCreateFile) + "\n" + target + "\nNot a directory.", "Monoframe", 0});
             } else {
-                EXPECT_EQ(ReadBytes(target), PictureFileBytes(m_expected.picture, ConvertedFormat(m_expected.format)));
+                const PictureFormat written = WrittenKindOfName(target).value_or(ConvertedFormat(m_expected.format));
+                EXPECT_EQ(ReadBytes(target), PictureFileBytes(m_expected.picture, written));
             }
             break;
         }

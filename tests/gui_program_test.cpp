@@ -65,11 +65,34 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The program's visible window whose title ends in "Monoframe" (its boxes'
+// caption, and the main window's title after the file's name). xdotool's
+// --name reads WM_NAME only, which GTK leaves out in the C locale when the
+// title holds a character beyond Latin-1; getwindowname reads _NET_WM_NAME.
+std::optional<std::string> MainWindowId()
+{
+    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --classname monoframe 2>/dev/null"));
+    for (std::string id; std::getline(ids, id);)
+        if (CommandOutput("xdotool getwindowname " + id + " 2>/dev/null").ends_with("Monoframe"))
+            return id;
+    return std::nullopt;
+}
+
+// The title of that window.
+std::string MainWindowTitle()
+{
+    const std::optional<std::string> id = MainWindowId();
+    return id ? CommandOutput("xdotool getwindowname " + *id + " 2>/dev/null") : std::string();
+}
+
 // The main window's place on the screen; without a window manager there is no
 // frame, so it is the client area.
 std::optional<Geometry> MainWindowGeometry()
 {
-    std::istringstream shell(CommandOutput("xdotool search --onlyvisible --name '^Monoframe$' getwindowgeometry --shell 2>/dev/null"));
+    const std::optional<std::string> id = MainWindowId();
+    if (!id)
+        return std::nullopt;
+    std::istringstream shell(CommandOutput("xdotool getwindowgeometry --shell " + *id + " 2>/dev/null"));
     Geometry g;
     int found = 0;
     for (std::string line; std::getline(shell, line);) {
@@ -100,13 +123,17 @@ std::optional<Geometry> WaitForMainWindow()
     return window;
 }
 
-// The program, started with `arguments`, ended when the test ends.
-ChildProcess StartProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {})
+// The program, started with `arguments` in `folder` (the test's own when
+// empty), ended when the test ends.
+ChildProcess StartProgram(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {},
+                          const std::filesystem::path& folder = {})
 {
     ProgramPlace place;
     place.environment = changes;
+    place.folder = folder;
     return ChildProcess(BuiltProgram("app/monoframe"), arguments, place);
 }
+
 
 // Polls until `check` accepts a screenshot of the program's window; painting
 // reaches the screen some time after the window appears.
@@ -217,6 +244,52 @@ TEST_P(CommandLinePictureTest, IsDrawnCentredOnTheButtonFace)
 
 INSTANTIATE_TEST_SUITE_P(Locales, CommandLinePictureTest, testing::Values("C", "C.UTF-8"));
 
+// Names on this platform are bytes: one that is not valid UTF-8 opens, and so
+// does a name that begins with '-' after "--"; the title names the file as
+// the desktop shows it.
+TEST_F(ProgramTest, NamesThatAreNoUtf8AndNamesAfterTheEndOfSwitchesOpen)
+{
+    const CBitmap picture = PatternPicture(40, 12);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string file;
+        std::string title;
+    } cases[] = {
+        {{"caf\xe9 latin1.ota"}, "caf\xe9 latin1.ota", "caf\ufffd latin1.ota \u2014 Monoframe"},
+        {{"--", "-dash.ota"}, "-dash.ota", "-dash.ota \u2014 Monoframe"},
+    };
+    for (const auto& c : cases) {
+        WriteOta(picture, c.file);
+        ChildProcess program = StartProgram(c.arguments, {}, m_folder);
+        ASSERT_TRUE(program.Started());
+        std::string mismatch = "the window never appeared";
+        EXPECT_TRUE(WaitForScreen(Shot(), [&](const Screenshot& shot, const Geometry& window) {
+            return ShowsPicture(shot, window, picture, 1, mismatch);
+        })) << c.file << ": " << mismatch;
+        EXPECT_EQ(MainWindowTitle(), c.title);
+    }
+}
+
+// A failure box for a long path wraps it: the box stays narrower than the
+// screen (1280 pixels under the tests' X server).
+TEST_F(ProgramTest, ABoxWithALongPathIsNoWiderThanTheScreen)
+{
+    const std::string missing = (m_folder / std::string(120, 'a') / std::string(120, 'b') / "missing.ota").string();
+    ASSERT_GT(missing.size(), 250u);
+    ChildProcess program = StartProgram({missing});
+    ASSERT_TRUE(program.Started());
+    // The box comes before the main window, and bears the caption alone.
+    std::optional<Geometry> box;
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (!(box = MainWindowGeometry()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(box);
+    std::this_thread::sleep_for(300ms);
+    CaptureScreen(Shot());
+    EXPECT_LT(box->width, 800) << "the box is " << box->width << " pixels wide";
+    EXPECT_GT(box->height, 150) << "the path is wrapped onto lines of its own";
+}
+
 TEST_F(ProgramTest, WithoutFileTheHintIsCentredInTheView)
 {
     ChildProcess program = StartProgram({});
@@ -240,10 +313,10 @@ TEST_F(ProgramTest, WithoutFileTheHintIsCentredInTheView)
     EXPECT_TRUE(shown);
 }
 
-TEST_F(ProgramTest, EscapeAndEnterEndTheProgramWithStatusZero)
+TEST_F(ProgramTest, EscapeEnterCtrlQAndCtrlWEndTheProgramWithStatusZero)
 {
     const std::string path = WriteOta(PatternPicture(8, 8));
-    for (const char* key : {"Escape", "Return"}) {
+    for (const char* key : {"Escape", "Return", "ctrl+q", "ctrl+w"}) {
         ChildProcess program = StartProgram({path});
         ASSERT_TRUE(program.Started());
         const std::optional<Geometry> window = WaitForMainWindow();

@@ -188,13 +188,15 @@ TEST_F(Registration, KeepsTheRestOfTheUsersChoices)
     fs::create_directories(MimeappsList().parent_path());
     fs::create_symlink(realList, MimeappsList());
 
+    WriteText(Data("applications/other.desktop"), "[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n");
+
+    // The user's default for the type stays at every start.
+    EXPECT_TRUE(RegisterFileTypeAt(m_places));
     EXPECT_TRUE(RegisterFileTypeAt(m_places));
 
-    std::string expected = before;
-    expected.replace(expected.find("image/x-ota=other.desktop\n"), 26, "image/x-ota=monoframe.desktop\n");
-    EXPECT_EQ(ReadText(realList), expected);
+    EXPECT_EQ(ReadText(realList), before);
     EXPECT_TRUE(fs::is_symlink(MimeappsList()));
-    EXPECT_EQ(QueryDefault(), "monoframe.desktop");
+    EXPECT_EQ(QueryDefault(), "other.desktop");
 }
 
 // Failures are made with a regular file where a folder must be: the tests run
@@ -278,6 +280,7 @@ TEST_F(Registration, FindsTheUsersFoldersAndTheRunningProgram)
         std::string expectedConfig;
     };
     const std::string home = (m_root / "home").string();
+    fs::create_directory(home);
     const Case cases[] = {
         {"/x/data", "/x/config", "/x/data", "/x/config"},
         {nullptr, nullptr, home + "/.local/share", home + "/.config"},
@@ -301,6 +304,54 @@ TEST_F(Registration, FindsTheUsersFoldersAndTheRunningProgram)
     EXPECT_NE(ReadText(home + "/.local/share/applications/monoframe.desktop").find(ExecProgram(ThisProgram())),
               std::string::npos);
     EXPECT_EQ(ReadText(home + "/.config/mimeapps.list"), "[Default Applications]\nimage/x-ota=monoframe.desktop\n");
+
+    // A home folder that does not exist is never made, whatever the XDG
+    // folders say: nothing is registered.
+    const std::string missingHome = (m_root / "gone").string();
+    SetEnvironment("HOME", missingHome.c_str());
+    const std::string dataUnderMissingHome = missingHome + "/.local/share";
+    for (const char* dataHome : {static_cast<const char*>(nullptr), dataUnderMissingHome.c_str()}) {
+        SetEnvironment("XDG_DATA_HOME", dataHome);
+        EXPECT_FALSE(CurrentRegistrationPlaces());
+        EXPECT_FALSE(RegisterFileType());
+        EXPECT_TRUE(UnregisterFileType().empty());
+        EXPECT_FALSE(fs::exists(missingHome));
+    }
+}
+
+// What a registration wrote goes, each file once and told; the default only
+// while it is still Monoframe, and a user's other lines stay.
+TEST_F(Registration, UnregisterRemovesExactlyWhatTheRegistrationWrote)
+{
+    WriteText(MimeappsList(), "[Added Associations]\nimage/png=viewer.desktop;\n");
+    WriteText(Data("applications/viewer.desktop"), "[Desktop Entry]\n");
+    ASSERT_TRUE(RegisterFileTypeAt(m_places));
+    const auto written = Snapshot(m_root);
+
+    const std::vector<std::string> removed = UnregisterFileTypeAt(m_places);
+
+    std::vector<std::string> expected;
+    for (const DesktopFile& file : DesktopFiles(m_places.program))
+        expected.push_back(Data(file.path).string());
+    expected.push_back(MimeappsList().string() + " (the default opener of image/x-ota)");
+    EXPECT_EQ(removed, expected);
+    for (const DesktopFile& file : DesktopFiles(m_places.program))
+        EXPECT_FALSE(fs::exists(Data(file.path))) << file.path;
+    EXPECT_EQ(ReadText(MimeappsList()), "[Added Associations]\nimage/png=viewer.desktop;\n\n[Default Applications]\n");
+    EXPECT_TRUE(fs::exists(Data("applications/viewer.desktop")));
+    EXPECT_NE(QueryFiletype("x.ota"), "image/x-ota") << "the type is gone from the desktop's cache";
+    EXPECT_EQ(QueryDefault(), "");
+    EXPECT_GT(written.size(), expected.size());
+
+    // A second time there is nothing left to remove.
+    EXPECT_TRUE(UnregisterFileTypeAt(m_places).empty());
+
+    // A default that the user chose after the registration stays.
+    ASSERT_TRUE(RegisterFileTypeAt(m_places));
+    WriteText(MimeappsList(), "[Default Applications]\nimage/x-ota=viewer.desktop\n");
+    const std::vector<std::string> second = UnregisterFileTypeAt(m_places);
+    EXPECT_EQ(second.size(), expected.size() - 1);
+    EXPECT_EQ(ReadText(MimeappsList()), "[Default Applications]\nimage/x-ota=viewer.desktop\n");
 }
 
 TEST(ExecProgram, QuotesAndEscapesAsTheDesktopEntryFormatSays)
@@ -342,6 +393,8 @@ TEST(WithOtaDefault, EditsOnlyTheLineOfTheType)
         {"# mine\n[Added Associations]\nimage/png=a.desktop;",
          "# mine\n[Added Associations]\nimage/png=a.desktop;\n\n[Default Applications]\nimage/x-ota=monoframe.desktop\n"},
         {"[Default Applications]\r\nimage/x-ota = other.desktop\r\n# end\r\n",
+         "[Default Applications]\r\nimage/x-ota = other.desktop\r\n# end\r\n"},
+        {"[Default Applications]\r\nimage/x-ota = \r\n# end\r\n",
          "[Default Applications]\r\nimage/x-ota=monoframe.desktop\r\n# end\r\n"},
         {"[Default Applications]\ntext/plain=e.desktop\n\n[Added Associations]\nimage/x-ota=o.desktop;\n",
          "[Default Applications]\ntext/plain=e.desktop\nimage/x-ota=monoframe.desktop\n\n[Added Associations]\n"
@@ -352,6 +405,22 @@ TEST(WithOtaDefault, EditsOnlyTheLineOfTheType)
     };
     for (const auto& [before, after] : cases)
         EXPECT_EQ(WithOtaDefault(before), after) << before;
+}
+
+TEST(WithoutOtaDefault, RemovesOnlyMonoframeAsTheDefault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[Default Applications]\nimage/x-ota=monoframe.desktop\n", "[Default Applications]\n"},
+        {"[Default Applications]\r\ntext/plain=e.desktop\r\nimage/x-ota = monoframe.desktop;\r\n# end\r\n",
+         "[Default Applications]\r\ntext/plain=e.desktop\r\n# end\r\n"},
+        {"[Default Applications]\nimage/x-ota=other.desktop\n", "[Default Applications]\nimage/x-ota=other.desktop\n"},
+        {"[Default Applications]\nimage/x-ota=monoframe.desktop;other.desktop;\n",
+         "[Default Applications]\nimage/x-ota=monoframe.desktop;other.desktop;\n"},
+        {"[Added Associations]\nimage/x-ota=monoframe.desktop\n", "[Added Associations]\nimage/x-ota=monoframe.desktop\n"},
+        {"", ""},
+    };
+    for (const auto& [before, after] : cases)
+        EXPECT_EQ(WithoutOtaDefault(before), after) << before;
 }
 
 TEST(WriteFileIfChanged, ReplacesWholeFilesAndKeepsTheirMode)

@@ -40,18 +40,23 @@ bool CBitmapView::Create(wxWindow* parent)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CBitmapView::OnPaint, this);
     Bind(wxEVT_MOUSEWHEEL, &CBitmapView::OnMouseWheel, this);
+    Bind(wxEVT_SIZE, &CBitmapView::OnSize, this);
     return true;
 }
 
 void CBitmapView::SetBitmap(const CBitmap* pBitmap)
 {
     m_pBitmap = pBitmap;
-    m_nZoom = std::min(m_nZoom, LargestZoom());
+    const int zoom = std::min(m_nZoom, LargestZoom());
+    const bool zoomChanged = zoom != m_nZoom;
+    m_nZoom = zoom;
     RebuildScreenBitmap();
     if (GetHandle()) {
         Refresh();
         Update();
     }
+    if (zoomChanged && m_zoomObserver)
+        m_zoomObserver();
 }
 
 int CBitmapView::LargestZoom() const
@@ -70,6 +75,8 @@ void CBitmapView::SetZoom(int zoom)
     m_nZoom = zoom;
     RebuildScreenBitmap();
     Refresh();
+    if (m_zoomObserver)
+        m_zoomObserver();
 }
 
 void CBitmapView::RebuildScreenBitmap()
@@ -109,14 +116,36 @@ void CBitmapView::OnPaint(wxPaintEvent&)
         m_paintObserver();
 }
 
+int CBitmapView::WheelSteps(const wxMouseEvent& event, int& rotation)
+{
+    rotation += event.GetWheelRotation();
+    const int steps = rotation / event.GetWheelDelta();
+    rotation -= steps * event.GetWheelDelta();
+    return steps;
+}
+
+// The wheel turned down (a negative rotation) zooms out, or goes to the next
+// picture.
 void CBitmapView::OnMouseWheel(wxMouseEvent& event)
 {
-    if (!event.ControlDown() || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) {
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) {
         event.Skip();
         return;
     }
-    m_nWheelRotation += event.GetWheelRotation();
-    const int steps = m_nWheelRotation / event.GetWheelDelta();
-    m_nWheelRotation -= steps * event.GetWheelDelta();
-    SetZoom(m_nZoom + steps);
+    if (event.ControlDown()) {
+        SetZoom(m_nZoom + WheelSteps(event, m_nWheelRotation));
+        return;
+    }
+    if (!ShowsPicture() || !m_wheelStepObserver) {
+        event.Skip();
+        return;
+    }
+    for (int steps = WheelSteps(event, m_nBrowseRotation); steps != 0; steps += steps > 0 ? -1 : 1)
+        m_wheelStepObserver(steps > 0 ? -1 : 1);
+}
+
+void CBitmapView::OnSize(wxSizeEvent& event)
+{
+    SetZoom(m_nZoom);
+    event.Skip();
 }

@@ -11,8 +11,10 @@
 // picture pixel a square of Zoom() x Zoom() screen pixels (1 at first), or a
 // one-line hint while there is no picture. It borrows the picture; whether
 // there is one is decided afresh at every paint, while its pixels and size
-// are read only by SetBitmap (and a change of zoom), into the screen bitmap. Ctrl with the mouse wheel changes the zoom; the window's
-// keys reach it through ZoomIn, ZoomOut and ResetZoom. Each paint also names
+// are read only by SetBitmap (and a change of zoom), into the screen bitmap.
+// Ctrl with the mouse wheel changes the zoom, the wheel alone is handed to the
+// window; the window's keys reach it through ZoomIn, ZoomOut and ResetZoom.
+// The zoom is lowered when the view shrinks below it. Each paint also names
 // what it shows for assistive technology.
 class CBitmapView : public wxWindow {
 public:
@@ -26,6 +28,11 @@ public:
 
     // Called after every paint.
     void SetPaintObserver(std::function<void()> observer) { m_paintObserver = std::move(observer); }
+    // Called when the zoom changes, by a key, the wheel or a resize.
+    void SetZoomObserver(std::function<void()> observer) { m_zoomObserver = std::move(observer); }
+    // Called for each step of the wheel turned without Ctrl over the picture:
+    // +1 for a step towards the user (down), -1 away.
+    void SetWheelStepObserver(std::function<void(int step)> observer) { m_wheelStepObserver = std::move(observer); }
 
     // The size of the picture as the view shows it, in picture pixels; 0 x 0
     // when it shows none. The screen bitmap is the view's one copy of it.
@@ -51,6 +58,9 @@ private:
     void NameForAssistiveTechnology(const wxString& shown);
     void OnPaint(wxPaintEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    // Whole wheel steps of `event`; the remainder is kept in `rotation`.
+    static int WheelSteps(const wxMouseEvent& event, int& rotation);
 
     const CBitmap* m_pBitmap = nullptr;
     int m_nZoom = 1;
@@ -59,5 +69,8 @@ private:
     wxString m_accessibleName;
     // Wheel rotation not yet turned into a zoom step (touchpads send small steps).
     int m_nWheelRotation = 0;
+    int m_nBrowseRotation = 0;
     std::function<void()> m_paintObserver;
+    std::function<void()> m_zoomObserver;
+    std::function<void(int)> m_wheelStepObserver;
 };

@@ -1,8 +1,10 @@
 #include "failure_text.h"
 
+#include "path.h"
 #include "properties.h"
 #include "string_table.h"
 
+#include <cctype>
 #include <cerrno>
 
 std::string FormatWithPath(std::string_view text, std::string_view path)
@@ -91,21 +93,54 @@ FailureBox DecodingBox(const Failure& failure, std::string_view path)
     return {FormatWithPath(kUnrecognizedFormat, path), BoxStyle::Plain};
 }
 
+// The system's or the reader's reason as a sentence of its own.
+std::string ReasonSentence(const Failure& failure)
+{
+    std::string reason = FailureReason(failure);
+    if (reason.empty())
+        return reason;
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    if (!reason.ends_with('.'))
+        reason += '.';
+    return reason;
+}
+
+enum class Reason { Add, Leave };
+
+// `box` with what its sentence lacks on lines of its own: the full path when
+// the sentence does not name the file so, and the reason when asked. The file
+// is the one the user named, not the one the system refused (a save's
+// temporary file beside it).
+FailureBox WithDetails(FailureBox box, const Failure& failure, std::string_view path, Reason reason)
+{
+    const std::string fullPath = FullPath(std::string(path));
+    if (box.text.find(fullPath) == std::string::npos)
+        box.text += '\n' + fullPath;
+    if (const std::string sentence = ReasonSentence(failure); reason == Reason::Add && !sentence.empty())
+        box.text += '\n' + sentence;
+    return box;
+}
+
 }  // namespace
 
 FailureBox FailureBoxFor(const Failure& failure, std::string_view path)
 {
     switch (failure.stage) {
     case Failure::Stage::Opening:
-        return {FormatWithPath(kCannotOpenFile, path), BoxStyle::Plain};
-    case Failure::Stage::Decoding:
-        return DecodingBox(failure, path);
+        return WithDetails({FormatWithPath(kCannotOpenFile, path), BoxStyle::Plain}, failure, path, Reason::Add);
+    case Failure::Stage::Decoding: {
+        const FailureBox box = DecodingBox(failure, path);
+        // The unrecognised format is its own reason.
+        const bool reasonGiven = box.text == FormatWithPath(kUnrecognizedFormat, path);
+        return WithDetails(box, failure, path, reasonGiven ? Reason::Leave : Reason::Add);
+    }
     case Failure::Stage::Size:
-        return {FormatWithPath(kDimensionTooLarge, LargestDimensionText()), BoxStyle::Error};
+        return WithDetails({FormatWithPath(kDimensionTooLarge, LargestDimensionText()), BoxStyle::Error}, failure,
+                           path, Reason::Leave);
     case Failure::Stage::Encoding:
-        return {std::string(kFailedToCreateFile), BoxStyle::Error};
+        return WithDetails({std::string(kFailedToCreateFile), BoxStyle::Error}, failure, path, Reason::Add);
     case Failure::Stage::Creating:
-        return {std::string(kCannotCreateFile), BoxStyle::Error};
+        return WithDetails({std::string(kCannotCreateFile), BoxStyle::Error}, failure, path, Reason::Add);
     case Failure::Stage::Reading:
     case Failure::Stage::Writing:
         break;

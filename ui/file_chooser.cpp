@@ -21,10 +21,10 @@ std::optional<wxString> RunFileDialog(wxFileDialog& dialog)
 
 class CFileDialogChooser final : public IFileChooser {
 public:
-    std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters) override
+    std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters,
+                                             const wxString& initialFolder) override
     {
-        wxFileDialog dialog(owner, FromCore(kOpenTitle), wxEmptyString, wxEmptyString, WildcardOf(filters),
-                            wxFD_OPEN);
+        wxFileDialog dialog(owner, FromCore(kOpenTitle), initialFolder, wxEmptyString, WildcardOf(filters), wxFD_OPEN);
         return RunFileDialog(dialog);
     }
 
@@ -107,10 +107,16 @@ std::vector<FilterPair> OpenFilters()
 
 std::vector<FilterPair> SaveFilters(PictureFormat format)
 {
-    const PictureKind& kind = KindOf(format);
-    const std::string pattern = "*." + std::string(kind.extensions.front());
-    return {{std::string(kind.description) + " (" + pattern + ")", pattern},
-            {std::string(kAllFilesFilter), std::string(kAllFilesPattern)}};
+    const auto kindFilter = [](PictureFormat kind) {
+        const std::string pattern = "*." + std::string(ExtensionOf(kind));
+        return FilterPair{std::string(KindOf(kind).description) + " (" + pattern + ")", pattern};
+    };
+    std::vector<FilterPair> filters{kindFilter(format)};
+    for (const PictureFormat kind : WrittenKinds())
+        if (kind != format && kind != ConvertedFormat(format))
+            filters.push_back(kindFilter(kind));
+    filters.push_back({std::string(kAllFilesFilter), std::string(kAllFilesPattern)});
+    return filters;
 }
 
 std::unique_ptr<IFileChooser> MakeFileDialogChooser()

@@ -19,9 +19,11 @@ class IFileChooser {
 public:
     virtual ~IFileChooser() = default;
 
-    // The chosen full path, or nothing when the user cancels. The first filter
-    // is selected; the name need not exist.
-    virtual std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters) = 0;
+    // The chosen full path, or nothing when the user cancels. The dialog starts
+    // in `initialFolder` when it is not empty; the first filter is selected;
+    // the name need not exist.
+    virtual std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters,
+                                                     const wxString& initialFolder) = 0;
 
     // The chosen full path as typed, or nothing when the user cancels. The
     // dialog starts at `initialPath` when it is not empty; it neither adds an
@@ -37,7 +39,8 @@ std::unique_ptr<IFileChooser> MakeFileDialogChooser();
 // follow it; one pair for each family of kinds, OTA's last; "All Files".
 std::vector<FilterPair> OpenFilters();
 
-// The Save dialog's filters for a file of `format`, then "All Files".
+// The Save dialog's filters: a file of `format`, then one for each other kind
+// written but the one that `format` is converted from or to, then "All Files".
 std::vector<FilterPair> SaveFilters(PictureFormat format);
 
 // "description|pattern|..." as the toolkit's file dialog takes filters, the

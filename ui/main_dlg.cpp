@@ -1,10 +1,14 @@
 #include "main_dlg.h"
 
+#include "make_picture_dlg.h"
+#include "picture_clipboard.h"
+
 #include "about_dlg.h"
 #include "font_preload.h"
 #include "images.h"
 #include "message_box.h"
 #include "open_picture.h"
+#include "path.h"
 #include "properties.h"
 #include "resource.h"
 #include "save_picture.h"
@@ -34,16 +38,19 @@ struct ToolEntry {
     int image;
 };
 
-constexpr std::array<ToolEntry, 6> kToolEntries{{
+constexpr std::array<ToolEntry, 7> kToolEntries{{
     {ID_OPEN, 0},
     {ID_SAVE_TO, 1},
+    {ID_MAKE_PICTURE, 5},
     {0, 0},
     {ID_PROPERTIES, 3},
     {0, 0},
     {ID_ABOUT, 4},
 }};
 
-// Alt+Enter is the desktop's key for properties. Ctrl+plus comes with Shift
+// Alt+Enter is the desktop's key for properties; Ctrl+Q and Ctrl+W end the
+// program, F5 reads the file again and Page Down and Page Up step through its
+// folder, as the desktop's viewers do. Ctrl+plus comes with Shift
 // where plus is a shifted key, and as Ctrl+= on many keyboards; the keypad's
 // keys count too.
 wxAcceleratorTable Accelerators()
@@ -51,6 +58,9 @@ wxAcceleratorTable Accelerators()
     wxAcceleratorEntry entries[] = {
         {wxACCEL_CTRL, 'O', ID_OPEN},
         {wxACCEL_CTRL, 'S', ID_SAVE_TO},
+        {wxACCEL_CTRL, 'M', ID_MAKE_PICTURE},
+        {wxACCEL_CTRL, 'C', ID_COPY},
+        {wxACCEL_CTRL, 'V', ID_PASTE},
         {wxACCEL_ALT, WXK_RETURN, ID_PROPERTIES},
         {wxACCEL_ALT, WXK_NUMPAD_ENTER, ID_PROPERTIES},
         {wxACCEL_NORMAL, WXK_F1, ID_ABOUT},
@@ -63,6 +73,13 @@ wxAcceleratorTable Accelerators()
         {wxACCEL_CTRL, WXK_NUMPAD_SUBTRACT, ID_ZOOM_OUT},
         {wxACCEL_CTRL, '0', ID_ZOOM_RESET},
         {wxACCEL_CTRL, WXK_NUMPAD0, ID_ZOOM_RESET},
+        {wxACCEL_CTRL, 'Q', ID_QUIT},
+        {wxACCEL_CTRL, 'W', ID_QUIT},
+        {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
+        {wxACCEL_NORMAL, WXK_PAGEDOWN, ID_NEXT_PICTURE},
+        {wxACCEL_NORMAL, WXK_NUMPAD_PAGEDOWN, ID_NEXT_PICTURE},
+        {wxACCEL_NORMAL, WXK_PAGEUP, ID_PREVIOUS_PICTURE},
+        {wxACCEL_NORMAL, WXK_NUMPAD_PAGEUP, ID_PREVIOUS_PICTURE},
     };
     return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
 }
@@ -85,6 +102,28 @@ wxString WithPath(std::string_view text, const wxString& path)
 PictureFormat SaveFormat(bool asOta)
 {
     return asOta ? PictureFormat::Ota : ConvertedFormat(PictureFormat::Ota);
+}
+
+// The kinds written, as a sentence lists them: "OTA, BMP, PNG or PBM".
+std::string WrittenKindList()
+{
+    const std::vector<PictureFormat> kinds = WrittenKinds();
+    std::string names;
+    for (const PictureFormat kind : kinds) {
+        if (!names.empty())
+            names += kind == kinds.back() ? " or " : ", ";
+        names += NameOf(kind);
+    }
+    return names;
+}
+
+// The box names the kind by the extension typed: ".pnm" is any netpbm kind.
+void RefuseKindNotWritten(wxWindow* owner, const wxString& path)
+{
+    wxString text = FromCore(kKindNotWritten);
+    text.Replace("%s", wxFileName(path).GetExt().Upper(), false);
+    text.Replace("%s", FromCore(WrittenKindList()), false);
+    AfxMessageBox(owner, text);
 }
 
 bool ConfirmReplace(wxWindow* owner, const wxString& path)
@@ -113,11 +152,11 @@ bool CMainDlg::CreateMainWindow()
 {
     FontPreload fonts;
     if (!Create(nullptr, wxID_ANY, FromCore(kAppName), wxDefaultPosition, wxDefaultSize,
-                wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX))
+                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX))
         return false;
     fonts.Wait();
     SetClientSize(ConvertDialogToPixels(wxSize(kClientWidthDu, kClientHeightDu)));
-    SetSizeHints(GetSize(), GetSize());
+    SetMinSize(GetSize());
     m_wndView.Create(this);
     if (!CreateToolBar())
         return false;
@@ -128,9 +167,14 @@ bool CMainDlg::CreateMainWindow()
     DragAcceptFiles(true);
     Bind(wxEVT_TOOL, &CMainDlg::OnToolbarCommand, this, kFirstCommandId, kLastCommandId);
     Bind(wxEVT_MENU, &CMainDlg::OnZoomCommand, this, kFirstZoomCommandId, kLastZoomCommandId);
+    Bind(wxEVT_MENU, &CMainDlg::OnToolbarCommand, this, kFirstFileKeyCommandId, kLastFileKeyCommandId);
+    Bind(wxEVT_SIZE, &CMainDlg::OnSize, this);
+    m_wndView.SetZoomObserver([this] { UpdateTitle(); });
+    m_wndView.SetWheelStepObserver(
+        [this](int step) { CallAfter(&CMainDlg::RunCommand, step > 0 ? ID_NEXT_PICTURE : ID_PREVIOUS_PICTURE); });
     Bind(wxEVT_DROP_FILES, &CMainDlg::OnDropFiles, this);
     Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
-    m_wndView.SetBitmap(&m_bitmap);
+    ShowPicture();
     return true;
 }
 
@@ -166,21 +210,58 @@ void CMainDlg::LayOutChildren()
     m_wndView.SetSize(0, 0, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap);
 }
 
-bool CMainDlg::OpenFile(std::string path)
+void CMainDlg::OnSize(wxSizeEvent& event)
 {
-    m_strPathName = std::move(path);
-    const bool loaded = LoadFile(m_strPathName);
-    if (loaded && m_wndView.GetHandle())
-        m_wndView.SetBitmap(&m_bitmap);
-    return loaded;
+    LayOutChildren();
+    event.Skip();
 }
 
+bool CMainDlg::OpenFile(std::string path)
+{
+    if (!LoadFile(path))
+        return false;
+    m_strPathName = std::move(path);
+    ShowPicture();
+    return true;
+}
+
+void CMainDlg::ShowPicture()
+{
+    if (!GetHandle())
+        return;
+    m_wndView.SetBitmap(&m_bitmap);
+    for (const int command : {ID_SAVE_TO, ID_PROPERTIES})
+        m_wndToolBar.EnableTool(command, m_bitmap.HasPicture());
+    UpdateTitle();
+}
+
+void CMainDlg::UpdateTitle()
+{
+    if (m_strPathName.empty() || !m_bitmap.HasPicture()) {
+        SetTitle(FromCore(kAppName));
+        return;
+    }
+    const wxString name = wxString::FromUTF8(DisplayName(m_strPathName));
+    SetTitle(m_wndView.Zoom() == 1 ? wxString::Format(FromCore(kTitleWithFile), name)
+                                   : wxString::Format(FromCore(kTitleWithZoom), name, m_wndView.Zoom()));
+}
+
+// A picture that cannot be read leaves the one shown in place.
 bool CMainDlg::LoadFile(const std::string& path)
 {
-    m_bitmap.DeleteObject();
     LoadOutcome outcome = LoadPicture(path);
     if (outcome.failure) {
-        ShowFailure(BoxOwner(), *outcome.failure, path);
+        FailureBox box = FailureBoxFor(*outcome.failure, path);
+        // A picture refused for its size is told how large it is, and where it
+        // can be taken in (a file whose size cannot be told is broken too).
+        if (outcome.failure->stage == Failure::Stage::Size)
+            if (const InspectOutcome inspected = InspectPicture(path); inspected.loaded.Succeeded())
+                box.text += '\n' +
+                            wxString::Format(FromCore(kPictureSize), inspected.dimension.width,
+                                             inspected.dimension.height)
+                                .utf8_string() +
+                            '\n' + std::string(kUseMakePicture);
+        AfxMessageBox(BoxOwner(), FromCore(box.text), box.style);
         return false;
     }
     m_bitmap = std::move(outcome.picture);
@@ -188,14 +269,14 @@ bool CMainDlg::LoadFile(const std::string& path)
     return true;
 }
 
-bool CMainDlg::SaveFile(std::string path, bool asOta)
+bool CMainDlg::SaveFile(const std::string& path, PictureFormat format)
 {
-    return SaveFileAs(std::move(path), asOta, ReplaceMode::ReplaceExisting);
+    return SaveFileAs(path, format, ReplaceMode::ReplaceExisting);
 }
 
-bool CMainDlg::SaveFileAs(const std::string& path, bool asOta, ReplaceMode mode)
+bool CMainDlg::SaveFileAs(const std::string& path, PictureFormat format, ReplaceMode mode)
 {
-    if (const auto failure = SavePicture(m_bitmap, path, SaveFormat(asOta), mode)) {
+    if (const auto failure = SavePicture(m_bitmap, path, format, mode)) {
         ShowFailure(BoxOwner(), *failure, path);
         return false;
     }
@@ -228,11 +309,33 @@ void CMainDlg::RunCommand(int id)
     case ID_PROPERTIES:
         OnProperties();
         break;
+    case ID_MAKE_PICTURE:
+        OnMakePicture();
+        break;
+    case ID_COPY:
+        if (m_bitmap.HasPicture())
+            CopyPictureToClipboard(m_bitmap);
+        break;
+    case ID_PASTE:
+        OnPaste();
+        break;
     case ID_ABOUT: {
         CAboutDlg dlg(this);
         dlg.ShowModal();
         break;
     }
+    case ID_QUIT:
+        EndModal(wxID_CANCEL);
+        break;
+    case ID_RELOAD:
+        OnReload();
+        break;
+    case ID_NEXT_PICTURE:
+        OnStep(FolderStep::Next);
+        break;
+    case ID_PREVIOUS_PICTURE:
+        OnStep(FolderStep::Previous);
+        break;
     default:
         break;
     }
@@ -255,10 +358,86 @@ void CMainDlg::OnZoomCommand(wxCommandEvent& event)
     }
 }
 
+// Open starts in the folder of the picture shown.
+std::optional<wxString> CMainDlg::ChooseFileToOpen()
+{
+    const wxString folder = m_strPathName.empty() ? wxString() : FromCore(FolderOf(FullPath(m_strPathName)));
+    return m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder);
+}
+
 void CMainDlg::OnOpen()
 {
-    if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters()))
+    if (const auto path = ChooseFileToOpen())
         OpenChosenFile(*path);
+}
+
+void CMainDlg::OnMakePicture()
+{
+    const auto chosen = ChooseFileToOpen();
+    if (!chosen)
+        return;
+    const std::optional<std::string> path = ToCorePath(*chosen);
+    if (!path)
+        return;
+    const InspectOutcome inspected = InspectPicture(*path);
+    if (!inspected.loaded.Succeeded()) {
+        ShowFailure(BoxOwner(), *inspected.loaded.failure, *path);
+        return;
+    }
+    const std::string source = *path;
+    CMakePictureDlg dlg(this, [source](const ToneOptions& options, PictureSize viewBox) {
+        return ReadWorkingCopy(source, options, viewBox);
+    }, inspected.dimension);
+    if (dlg.ReadFailure()) {
+        ShowFailure(BoxOwner(), *dlg.ReadFailure(), *path);
+        return;
+    }
+    if (dlg.ShowModal() != wxID_OK || !dlg.Result().HasPicture())
+        return;
+    TakeMadePicture(dlg.Result(), source);
+}
+
+void CMainDlg::OnPaste()
+{
+    const std::optional<std::vector<std::uint8_t>> file = ImageFileOnClipboard();
+    const std::optional<PictureSize> dimension = file ? DimensionOfBytes(*file) : std::nullopt;
+    if (!dimension) {
+        AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = *file;
+    CMakePictureDlg dlg(this, [bytes](const ToneOptions& options, PictureSize viewBox) {
+        return ReadWorkingCopyFromBytes(bytes, options, viewBox);
+    }, *dimension);
+    if (dlg.ReadFailure()) {
+        AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
+        return;
+    }
+    if (dlg.ShowModal() == wxID_OK && dlg.Result().HasPicture())
+        TakeMadePicture(dlg.Result(), std::string());
+}
+
+void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& sourcePath)
+{
+    m_bitmap = picture;
+    // Made, not read from an OTA file: Save To proposes OTA.
+    m_bLoadedFromBmp = true;
+    m_strPathName = sourcePath;
+    ShowPicture();
+}
+
+void CMainDlg::OnReload()
+{
+    if (!m_strPathName.empty())
+        OpenFile(std::string(m_strPathName));
+}
+
+void CMainDlg::OnStep(FolderStep step)
+{
+    if (m_strPathName.empty())
+        return;
+    if (std::optional<std::string> next = NeighbourPicture(m_strPathName, step))
+        OpenFile(std::move(*next));
 }
 
 void CMainDlg::OpenChosenFile(const wxString& path)
@@ -270,29 +449,52 @@ void CMainDlg::OpenChosenFile(const wxString& path)
     AfxMessageBox(BoxOwner(), WithPath(kCannotOpenFile, path));
 }
 
+wxString CMainDlg::ProposedSavePath(PictureFormat format) const
+{
+    if (m_strPathName.empty())
+        return {};
+    const std::string full = FullPath(m_strPathName);
+    return FromCore(full.substr(0, ExtensionStart(full)) + '.' + std::string(ExtensionOf(format)));
+}
+
+// The typed name's extension decides the kind, as the converter's output name
+// does; a name without one gets the proposed kind's, and any other name is
+// written as the proposed kind. The dialog comes back on a name of a kind
+// that is not written, and on a file that the user does not want replaced.
+std::optional<CMainDlg::SaveTarget> CMainDlg::AskWhereToSave()
+{
+    const PictureFormat proposed = SaveFormat(m_bLoadedFromBmp);
+    const std::vector<FilterPair> filters = SaveFilters(proposed);
+    wxString path = ProposedSavePath(proposed);
+    for (;;) {
+        const auto chosen = m_pFileChooser->ChooseFileToSave(this, filters, path);
+        if (!chosen)
+            return std::nullopt;
+        path = WithDefaultExtension(*chosen, ExtensionOf(proposed));
+        const std::optional<std::string> corePath = ToCorePath(path);
+        if (!corePath) {
+            AfxMessageBox(BoxOwner(), FromCore(kCannotCreateFile), BoxStyle::Error);
+            return std::nullopt;
+        }
+        if (ReadOnlyKindOfName(*corePath)) {
+            RefuseKindNotWritten(this, path);
+            continue;
+        }
+        const bool exists = wxFileExists(path);
+        if (!exists || ConfirmReplace(this, path))
+            return SaveTarget{*corePath, WrittenKindOfName(*corePath).value_or(proposed),
+                              exists ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting};
+    }
+}
+
 void CMainDlg::OnSaveTo()
 {
     if (!m_bitmap.HasPicture())
         return;
-    const PictureFormat format = SaveFormat(m_bLoadedFromBmp);
-    const std::vector<FilterPair> filters = SaveFilters(format);
-    const std::string_view extension = ExtensionOf(format);
-    wxString path;
-    bool replaceAsked = false;
-    do {
-        const auto chosen = m_pFileChooser->ChooseFileToSave(this, filters, path);
-        if (!chosen)
-            return;
-        path = WithDefaultExtension(*chosen, extension);
-        replaceAsked = wxFileExists(path);
-    } while (replaceAsked && !ConfirmReplace(this, path));
-
-    // Only a file that the user agreed to replace is replaced; one that
-    // appears after the question is kept.
-    if (const auto corePath = ToCorePath(path))
-        SaveFileAs(*corePath, m_bLoadedFromBmp, replaceAsked ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting);
-    else
-        AfxMessageBox(BoxOwner(), FromCore(kCannotCreateFile), BoxStyle::Error);
+    const auto target = AskWhereToSave();
+    if (!target)
+        return;
+    SaveFileAs(target->path, target->format, target->mode);
 }
 
 void CMainDlg::OnProperties()

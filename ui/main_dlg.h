@@ -3,6 +3,8 @@
 #include "bitmap.h"
 #include "bitmap_view.h"
 #include "file_chooser.h"
+#include "folder_pictures.h"
+#include "picture_format.h"
 #include "safe_replace.h"
 
 #include <wx/accel.h>
@@ -11,12 +13,13 @@
 #include <wx/toolbar.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class wxDropFilesEvent;
 
-// The program's one main window: a fixed-size dialog with the picture view and
-// a small toolbar. The object is built before its window, so that start-up can
+// The program's one main window: a resizable dialog with the picture view and
+// a small toolbar, never smaller than its first size. The object is built before its window, so that start-up can
 // open a file into it first; DoModal creates the window and runs it.
 class CMainDlg : public wxDialog {
 public:
@@ -31,10 +34,12 @@ public:
     bool CreateMainWindow();
 
     // Replaces the current picture with the file at `path`, telling the user
-    // why when that fails; the view is refreshed when its window exists.
+    // why when that fails and keeping the picture shown; the view is
+    // refreshed when its window exists.
     bool OpenFile(std::string path);
-    // Saves the picture at `path`, replacing any file there.
-    bool SaveFile(std::string path, bool asOta);
+    // Saves the picture at `path` as a file of `format`, replacing any file
+    // there.
+    bool SaveFile(const std::string& path, PictureFormat format);
 
     const CBitmap& Picture() const { return m_bitmap; }
     bool LoadedFromBmp() const { return m_bLoadedFromBmp; }
@@ -44,7 +49,23 @@ public:
 
 private:
     bool LoadFile(const std::string& path);
-    bool SaveFileAs(const std::string& path, bool asOta, ReplaceMode mode);
+    bool SaveFileAs(const std::string& path, PictureFormat format, ReplaceMode mode);
+    // Shows the current picture and what goes with it: the commands that need
+    // one, and the title.
+    void ShowPicture();
+    void UpdateTitle();
+    // Save To's answer. Only a file that the user agreed to replace is
+    // replaced; one that appears after the question is kept.
+    struct SaveTarget {
+        std::string path;
+        PictureFormat format;
+        ReplaceMode mode;
+    };
+    // Nothing when the user cancels.
+    std::optional<SaveTarget> AskWhereToSave();
+    // The file the Save dialog first proposes: the open file's name in its
+    // folder, with the extension of `format`.
+    wxString ProposedSavePath(PictureFormat format) const;
     // The owner of a message box: the window once it exists.
     wxWindow* BoxOwner();
     bool CreateToolBar();
@@ -55,9 +76,20 @@ private:
     void OnZoomCommand(wxCommandEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnSize(wxSizeEvent& event);
     void OnOpen();
+    void OnReload();
+    void OnStep(FolderStep step);
     void OnSaveTo();
     void OnProperties();
+    // The Open dialog's answer; it starts in the folder of the picture shown.
+    std::optional<wxString> ChooseFileToOpen();
+    void OnMakePicture();
+    // Takes an image from the clipboard into Make Picture.
+    void OnPaste();
+    // Makes `picture` the current one, as if read from a file not of OTA
+    // kind, named after its source.
+    void TakeMadePicture(const CBitmap& picture, const std::string& sourcePath);
     // Hands a path from a dialog or a drop to OpenFile, or refuses it when it
     // has no form the core can take.
     void OpenChosenFile(const wxString& path);

@@ -5,10 +5,35 @@
 
 #include <wx/msgdlg.h>
 
+namespace {
+
+constexpr wxChar kZeroWidthSpace = 0x200B;
+constexpr size_t kLongestUnbrokenRun = 40;
+
+// `text` with invisible break opportunities after each '/' of a long word and
+// within long runs, so that the box wraps a long path instead of growing wider
+// than the screen (the toolkit breaks lines at blanks only).
+wxString Breakable(const wxString& text)
+{
+    wxString result;
+    size_t run = 0;
+    for (const wxUniChar c : text) {
+        result += c;
+        run = wxIsspace(c) ? 0 : run + 1;
+        if (run > 0 && (c == '/' || run >= kLongestUnbrokenRun)) {
+            result += kZeroWidthSpace;
+            run = 0;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
 void AfxMessageBox(wxWindow* owner, const wxString& text, BoxStyle style)
 {
     const long icon = style == BoxStyle::Error ? wxICON_ERROR : wxICON_EXCLAMATION;
-    wxMessageDialog box(owner, text, FromCore(kAppName), wxOK | icon);
+    wxMessageDialog box(owner, Breakable(text), FromCore(kAppName), wxOK | icon);
     box.ShowModal();
 }
 

@@ -57,8 +57,11 @@ int UnexpectedDialogHook::Enter(wxDialog* dialog)
 
 ExpectDialog<wxMessageDialog, ShownBox> ExpectBox(ShownBox& shown, int answer)
 {
+    // The box's invisible break opportunities (U+200B) are no part of its words.
     const auto record = [](wxMessageDialog& box, ShownBox& seen) {
-        seen = {box.GetMessage().utf8_string(), box.GetCaption().utf8_string(), box.GetMessageDialogStyle(),
+        wxString message = box.GetMessage();
+        message.Replace(wxString(wxUniChar(0x200B)), wxString());
+        seen = {message.utf8_string(), box.GetCaption().utf8_string(), box.GetMessageDialogStyle(),
                 box.GetParent()};
     };
     return {shown, record, answer};
@@ -69,9 +72,10 @@ long IconOf(long style)
     return style & (wxICON_EXCLAMATION | wxICON_HAND | wxICON_QUESTION | wxICON_INFORMATION | wxICON_NONE);
 }
 
-std::optional<wxString> FakeChooser::ChooseFileToOpen(wxWindow*, std::span<const FilterPair> filters)
+std::optional<wxString> FakeChooser::ChooseFileToOpen(wxWindow*, std::span<const FilterPair> filters,
+                                                      const wxString& initialFolder)
 {
-    return Answer({false, WildcardOf(filters), wxString()});
+    return Answer({false, WildcardOf(filters), initialFolder});
 }
 
 std::optional<wxString> FakeChooser::ChooseFileToSave(wxWindow*, std::span<const FilterPair> filters,

@@ -96,13 +96,14 @@ public:
     struct Question {
         bool save = false;
         wxString wildcard;
-        wxString initialPath;
+        wxString initialPath;  // the folder for Open
     };
 
     std::deque<std::optional<wxString>> answers;
     std::vector<Question> questions;
 
-    std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters) override;
+    std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters,
+                                             const wxString& initialFolder) override;
     std::optional<wxString> ChooseFileToSave(wxWindow* owner, std::span<const FilterPair> filters,
                                              const wxString& initialPath) override;
 

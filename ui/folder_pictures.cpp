@@ -1,0 +1,42 @@
+#include "folder_pictures.h"
+
+#include "file.h"
+#include "path.h"
+#include "picture_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+bool IsPictureFile(const std::string& path)
+{
+    CFile file;
+    if (file.OpenForReading(path))
+        return false;
+    std::array<std::uint8_t, kSignatureBytes> first{};
+    const ReadResult read = file.Read(first);
+    return !read.error && PictureFormatOf(std::span(first).first(read.count)).has_value();
+}
+
+}  // namespace
+
+std::optional<std::string> NeighbourPicture(const std::string& path, FolderStep step)
+{
+    const std::string full = FullPath(path);
+    const std::string folder = FolderOf(full);
+    const std::string current = full.substr(NameStart(full));
+    const std::vector<std::string> names = FileManagerOrder(folder, current);
+    const auto here = std::find(names.begin(), names.end(), current);
+    const auto picture = [&folder](const std::string& name) { return IsPictureFile(InFolder(folder, name)); };
+    if (step == FolderStep::Next) {
+        if (const auto next = std::find_if(here + 1, names.end(), picture); next != names.end())
+            return InFolder(folder, *next);
+    } else {
+        const auto before = std::make_reverse_iterator(here);
+        if (const auto previous = std::find_if(before, names.rend(), picture); previous != names.rend())
+            return InFolder(folder, *previous);
+    }
+    return std::nullopt;
+}

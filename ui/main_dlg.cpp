@@ -210,9 +210,12 @@ void CMainDlg::LayOutChildren()
     m_wndView.SetSize(0, 0, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap);
 }
 
+// Only a window on the screen is laid out: one that is closing gets size
+// events while its controls are destroyed, and Windows refuses to lay them out.
 void CMainDlg::OnSize(wxSizeEvent& event)
 {
-    LayOutChildren();
+    if (IsShownOnScreen())
+        LayOutChildren();
     event.Skip();
 }
 

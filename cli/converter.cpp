@@ -197,7 +197,7 @@ std::optional<std::string> WriteToStream(const CBitmap& picture, PictureFormat f
 // Writes the picture where `output` says, refusing to replace a file unless
 // `force`, and never the file it was read from; the line to report on failure.
 std::optional<std::string> Save(const CBitmap& picture, PictureFormat format, const FileOrStream& input,
-                                const FileOrStream& output, bool force, FolderFlushes& flushes)
+                                const FileOrStream& output, bool force, PendingFlushes& flushes)
 {
     const std::string* path = std::get_if<std::string>(&output);
     const std::string* inputPath = std::get_if<std::string>(&input);
@@ -248,9 +248,9 @@ std::optional<std::string> CheckOutputFolder(const std::string& folder)
     return std::nullopt;
 }
 
-// Every new name that the batch made is durable only once its folder is
-// flushed: each folder once, after the last file.
-bool FlushFolders(FolderFlushes& flushes)
+// The new files of the batch, their data and names, are durable only once
+// their file systems are flushed: each once, after the last file.
+bool FlushBatch(PendingFlushes& flushes)
 {
     if (const auto error = flushes.FlushAll()) {
         Report(Line(error->path, "cannot flush the folder to the disk",
@@ -267,7 +267,7 @@ bool ConvertAll(const ConvertRequest& request)
             Report(*message);
             return false;
         }
-    FolderFlushes flushes;
+    PendingFlushes flushes;
     bool allSucceeded = true;
     for (const FileOrStream& input : request.files) {
         const LoadOutcome loaded = Load(input, request.tone);
@@ -284,7 +284,7 @@ bool ConvertAll(const ConvertRequest& request)
             allSucceeded = false;
         }
     }
-    return FlushFolders(flushes) && allSucceeded;
+    return FlushBatch(flushes) && allSucceeded;
 }
 
 InspectOutcome Inspect(const FileOrStream& file)

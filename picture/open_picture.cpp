@@ -56,23 +56,21 @@ LoadOutcome Refused(const PictureKind& kind, const ReaderError& error, CountingS
     return Failed(IsSizeLimit(error) ? Failure::Stage::Size : Failure::Stage::Decoding, error);
 }
 
-// The file is read by its kind's reader through the tone road; a failure of
-// the system while it is read is told before the reader's own verdict.
-LoadOutcome ReadKind(CFile& file, const SourceBytes& first, const PictureKind& kind, const ToneOptions& options)
+// The file is read by its kind's reader into `sink`; a failure of the system
+// while it is read is told before the reader's own verdict.
+LoadOutcome ReadKind(CFile& file, const SourceBytes& first, const PictureKind& kind, const SinkRoad& road)
 {
-    CBitmap picture;
-    ToneRoad road(picture, options);
     FileSource fileSource(file, first.data);
     MemorySource firstOnly(first.data);
     CountingSource source(first.ended ? static_cast<ByteSource&>(firstOnly) : fileSource);
-    const ReaderError error = kind.read(source, road, road.MaxSourceSide(), options.fit);
+    const ReaderError error = kind.read(source, road.sink, road.maxSourceSide, road.fit);
     LoadOutcome refused = IsReaderSuccess(error) ? LoadOutcome{} : Refused(kind, error, source);
     if (fileSource.Error())
         return SystemFailed(fileSource.Error());
     if (auto closeError = file.Close())
         return SystemFailed(std::move(closeError));
     if (IsReaderSuccess(error))
-        return {std::move(picture), kind.format, std::nullopt};
+        return {CBitmap(), kind.format, std::nullopt};
     return refused;
 }
 
@@ -157,7 +155,7 @@ InspectOutcome InspectOpened(CFile& file)
     return InspectKind(file, first, KindOf(*format));
 }
 
-LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
+LoadOutcome ReadPicture(CFile& file, const SinkRoad& road)
 {
     SourceBytes first;
     std::optional<PictureFormat> format;
@@ -166,7 +164,17 @@ LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
         outcome.failure = std::move(failure);
         return outcome;
     }
-    return ReadKind(file, first, KindOf(*format), options);
+    return ReadKind(file, first, KindOf(*format), road);
+}
+
+LoadOutcome ReadPicture(CFile& file, const ToneOptions& options)
+{
+    CBitmap picture;
+    ToneRoad road(picture, options);
+    LoadOutcome outcome = ReadPicture(file, SinkRoad{road, road.MaxSourceSide(), options.fit});
+    if (outcome.Succeeded())
+        outcome.picture = std::move(picture);
+    return outcome;
 }
 
 }  // namespace
@@ -182,6 +190,43 @@ LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options)
 LoadOutcome LoadPictureFrom(CFile& file, const ToneOptions& options)
 {
     return ReadPicture(file, options);
+}
+
+LoadOutcome ReadPictureInto(const std::string& path, const SinkRoad& road)
+{
+    CFile file;
+    if (auto error = file.OpenForReading(path))
+        return Failed(Failure::Stage::Opening, {}, std::move(error));
+    return ReadPicture(file, road);
+}
+
+LoadOutcome ReadPictureBytesInto(std::span<const std::uint8_t> bytes, const SinkRoad& road)
+{
+    const std::optional<PictureFormat> format = PictureFormatOf(bytes.first(std::min(bytes.size(), kSignatureBytes)));
+    if (!format)
+        return Failed(Failure::Stage::Decoding, {});
+    const PictureKind& kind = KindOf(*format);
+    MemorySource memory(bytes);
+    CountingSource source(memory);
+    const ReaderError error = kind.read(source, road.sink, road.maxSourceSide, road.fit);
+    if (!IsReaderSuccess(error))
+        return Refused(kind, error, source);
+    return {CBitmap(), kind.format, std::nullopt};
+}
+
+std::optional<PictureSize> DimensionOfBytes(std::span<const std::uint8_t> bytes)
+{
+    const std::optional<PictureFormat> format = PictureFormatOf(bytes.first(std::min(bytes.size(), kSignatureBytes)));
+    if (!format)
+        return std::nullopt;
+    CBitmap picture;
+    DimensionSink sink(picture);
+    MemorySource source(bytes);
+    const ReaderError error = KindOf(*format).read(source, sink, kMaxSourceSide, std::nullopt);
+    const bool tooLargeToHold = sink.Dimension() && !picture.HasPicture();
+    if (!IsReaderSuccess(error) && !tooLargeToHold)
+        return std::nullopt;
+    return sink.Dimension();
 }
 
 InspectOutcome InspectPicture(const std::string& path)

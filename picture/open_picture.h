@@ -30,6 +30,25 @@ LoadOutcome LoadPicture(const std::string& path, const ToneOptions& options = {}
 // The same from a file open for reading, such as standard input.
 LoadOutcome LoadPictureFrom(CFile& file, const ToneOptions& options = {});
 
+// Where a reader hands its light rows: the sink, the longest source side it
+// takes, and the box a reader may shrink the source towards while decoding.
+struct SinkRoad {
+    LumaSink& sink;
+    int maxSourceSide;
+    std::optional<PictureSize> fit;
+};
+
+// Reads the file at `path` as LoadPicture does, its rows handed to `road`'s
+// sink; the outcome carries no picture.
+LoadOutcome ReadPictureInto(const std::string& path, const SinkRoad& road);
+
+// The same from a whole file's bytes held in memory.
+LoadOutcome ReadPictureBytesInto(std::span<const std::uint8_t> bytes, const SinkRoad& road);
+
+// The dimension of the picture in a whole file's bytes, as InspectPicture
+// tells it; nothing when no reader takes them.
+std::optional<PictureSize> DimensionOfBytes(std::span<const std::uint8_t> bytes);
+
 // What a file tells of its picture before it is converted: the picture, read
 // as LoadPicture reads it, when it may be held (at most 255 x 255); else only
 // its dimension as shown (a JPEG turned as its orientation says), read no

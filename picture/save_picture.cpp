@@ -39,7 +39,7 @@ Failure SaveFailed(FileError error)
 }  // namespace
 
 std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format,
-                                   ReplaceMode mode, FolderFlushes* later)
+                                   ReplaceMode mode, PendingFlushes* later)
 {
     const auto bytes = FileBytesOf(picture, format);
     if (!bytes)

@@ -20,9 +20,10 @@ std::vector<std::uint8_t> PictureFileBytes(const CBitmap& picture, PictureFormat
 // written beside it and renamed over it only once complete. An existing file
 // is replaced only in ReplaceExisting mode. A failure is Creating when nothing
 // was written, Writing when the new file could not be written or put in place.
-// With `later`, the folder's flush is left to the caller, as a batch does.
+// With `later`, the flush of a new file and of its folder is left to the
+// caller, as a batch does.
 std::optional<Failure> SavePicture(const CBitmap& picture, const std::string& path, PictureFormat format,
-                                   ReplaceMode mode, FolderFlushes* later = nullptr);
+                                   ReplaceMode mode, PendingFlushes* later = nullptr);
 
 // Writes the picture's file to a file open for writing, such as standard
 // output or a device, and closes it.

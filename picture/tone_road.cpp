@@ -1,6 +1,6 @@
 #include "tone_road.h"
 
-ToneRoad::ToneRoad(CBitmap& picture, const ToneOptions& options) : m_sink(picture), m_first(&m_sink)
+ToneStages::ToneStages(CBitmap& picture, const ToneOptions& options) : m_sink(picture), m_first(&m_sink)
 {
     if (options.invert)
         m_first = &m_invert.emplace(*m_first);
@@ -13,6 +13,10 @@ ToneRoad::ToneRoad(CBitmap& picture, const ToneOptions& options) : m_sink(pictur
         m_first = &m_threshold.emplace(*m_first, options.threshold);
     if (options.normalize)
         m_first = &m_normalize.emplace(*m_first);
+}
+
+ShapeStages::ShapeStages(LumaSink& next, const ToneOptions& options) : m_first(&next)
+{
     if (options.fit && options.crop) {
         m_first = &m_crop.emplace(*m_first, *options.fit);
         m_first = &m_scale.emplace(*m_first, CoverWithin(*options.fit));
@@ -21,26 +25,31 @@ ToneRoad::ToneRoad(CBitmap& picture, const ToneOptions& options) : m_sink(pictur
     }
 }
 
-int ToneRoad::MaxSourceSide() const
+int ShapeStages::MaxSourceSide() const
 {
     return m_scale ? kMaxSourceSide : CBitmap::kMaxSide;
 }
 
-bool ToneRoad::Begin(int width, int height)
+bool ShapeStages::Begin(int width, int height)
 {
     if (width > MaxSourceSide() || height > MaxSourceSide())
         return false;
     return m_first->Begin(width, height);
 }
 
-bool ToneRoad::TakePicture(const CBitmap& picture)
+bool ShapeStages::TakePicture(const CBitmap& picture)
 {
     if (picture.Width() > MaxSourceSide() || picture.Height() > MaxSourceSide())
         return false;
     return m_first->TakePicture(picture);
 }
 
-void ToneRoad::Row(std::span<const Luma> row)
+void ShapeStages::Row(std::span<const Luma> row)
 {
     m_first->Row(row);
+}
+
+ToneRoad::ToneRoad(CBitmap& picture, const ToneOptions& options)
+    : m_tone(picture, options), m_shape(m_tone.First(), options)
+{
 }

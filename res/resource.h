@@ -9,6 +9,7 @@ enum : int {
     ID_PROPERTIES = 105,
     ID_ABOUT = 106,
     IDS_HINT = 107,
+    ID_MAKE_PICTURE = 108,
     ID_ZOOM_IN = 140,
     ID_ZOOM_OUT = 141,
     ID_ZOOM_RESET = 142,
@@ -16,16 +17,18 @@ enum : int {
     ID_RELOAD = 144,
     ID_NEXT_PICTURE = 145,
     ID_PREVIOUS_PICTURE = 146,
+    ID_COPY = 147,
+    ID_PASTE = 148,
     IDC_CONTACT = 1001,
 };
 
 // The first and last command ids that the main window dispatches.
 inline constexpr int kFirstCommandId = ID_OPEN;
-inline constexpr int kLastCommandId = ID_ABOUT;
+inline constexpr int kLastCommandId = ID_MAKE_PICTURE;
 // The view's zoom commands, which come from the keyboard only.
 inline constexpr int kFirstZoomCommandId = ID_ZOOM_IN;
 inline constexpr int kLastZoomCommandId = ID_ZOOM_RESET;
-// Ending the program, reading the file again and stepping through its folder:
-// keyboard commands too.
+// Ending the program, reading the file again, stepping through its folder,
+// copying and pasting: keyboard commands too.
 inline constexpr int kFirstFileKeyCommandId = ID_QUIT;
-inline constexpr int kLastFileKeyCommandId = ID_PREVIOUS_PICTURE;
+inline constexpr int kLastFileKeyCommandId = ID_PASTE;

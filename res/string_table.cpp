@@ -13,6 +13,8 @@ std::string_view LoadStringResource(int id)
         return "Properties";
     case ID_ABOUT:
         return "About...";
+    case ID_MAKE_PICTURE:
+        return "Make Picture... (Ctrl+M)";
     case IDS_HINT:
         return "To start, click Open (Ctrl+O) or drag and drop a file from the file manager";
     default:

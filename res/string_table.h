@@ -16,6 +16,9 @@ struct FilterPair {
     std::string pattern;
 };
 
+// Paste's box when the clipboard holds no image that can be read.
+inline constexpr std::string_view kNoPictureOnClipboard = "The clipboard holds no picture.";
+
 // The titles of the file dialogs.
 inline constexpr std::string_view kOpenTitle = "Open";
 inline constexpr std::string_view kSaveAsTitle = "Save As";
@@ -50,6 +53,8 @@ inline constexpr std::string_view kUnrecognizedFormat = "%s. Unrecognized file f
 inline constexpr std::string_view kDimensionTooLarge = "The bitmap dimension must be less than or equal to %s pixels.";
 // Below the dimension's box: the size of the picture refused.
 inline constexpr std::string_view kPictureSize = "The picture is %dx%d pixels.";
+// The last line of that box: where such a picture can be taken in.
+inline constexpr std::string_view kUseMakePicture = "Use Make Picture (Ctrl+M) to fit it.";
 inline constexpr std::string_view kErrorReadingFile = "Error reading file %s.";
 inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitmap for the file.";
 // These two are the program's own words, kept as they stand: users and

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The real program as assistive technology sees it: a client of the
-accessibility bus (pyatspi) finds the toolbar's four buttons by name, reads
+accessibility bus (pyatspi) finds the toolbar's buttons by name, reads
 what the picture view shows, presses Properties through its action and reads
-the box, and opens the file dialogs to see their titles and what they list.
+the box, opens the file dialogs to see their titles and what they list, and
+makes a picture in Make Picture from the keyboard alone, every control named.
 
 Usage: accessibility_test.py PROGRAM
 Runs in a session with its own D-Bus session bus and X server, where the
@@ -22,7 +23,13 @@ import pyatspi
 warnings.simplefilter("ignore", DeprecationWarning)
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
-BUTTONS = ["Open (Ctrl+O)", "Save To... (Ctrl+S)", "Properties", "About..."]
+BUTTONS = ["Open (Ctrl+O)", "Save To... (Ctrl+S)", "Make Picture... (Ctrl+M)", "Properties", "About..."]
+# Make Picture's controls by role and accessible name.
+MAKE_PICTURE_CONTROLS = {
+    ("combo box", "Size"), ("spin button", "Width"), ("spin button", "Height"), ("combo box", "Fit"),
+    ("combo box", "Tone"), ("slider", "Threshold"), ("check box", "Normalize levels"), ("check box", "Invert"),
+    ("push button", "OK"), ("push button", "Cancel"),
+}
 
 
 def wait_for(find, what, timeout=15.0):
@@ -63,6 +70,29 @@ def press(node):
     names = [action.getName(i) for i in range(action.nActions)]
     assert "click" in names, f"{node.name!r} offers {names}"
     action.doAction(names.index("click"))
+
+
+def keys(*names, text=None):
+    """Keys pressed as a user presses them, in the window that has the focus."""
+    if names:
+        subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True)
+    if text is not None:
+        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+
+
+def fresh_descendants(node, depth=0):
+    """The descendants as they are now, their states read again."""
+    node.clearCache()
+    yield node
+    if depth < 40:
+        for child in children(node):
+            if child is not None:
+                yield from fresh_descendants(child, depth + 1)
+
+
+def focused(node):
+    found = [n for n in fresh_descendants(node) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+    return found[-1] if found else None
 
 
 def write_ota(path, width, height):
@@ -108,7 +138,7 @@ class AccessibilityTest(unittest.TestCase):
         view = wait_for(lambda: [n for n in descendants(self.window) if n.name.startswith("Picture")], "view")
         self.assertEqual([n.name for n in view], ["Picture, 72x14 pixels, zoom 1x"])
 
-        press(buttons[2])
+        press(buttons[3])
         box = self.window_named("Image Properties")
         texts = [n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL]
         self.assertIn("Dimension: 72x14\nSize: 130 bytes", texts)
@@ -136,6 +166,56 @@ class AccessibilityTest(unittest.TestCase):
         save = self.window_named("Save As")
         press(find(save, pyatspi.ROLE_PUSH_BUTTON, "Cancel")[0])
         self.gone("Save As")
+        self.assertIsNone(self.program.poll())
+
+    def focus_new_window(self, known):
+        """Gives the keyboard to the program's visible window that is not `known`, as a window manager does."""
+        def new():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "monoframe"],
+                                   capture_output=True, text=True).stdout.split()
+            return [w for w in found if w not in known]
+        window = wait_for(new, "new window")[-1]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        return window
+
+    def test_make_picture_is_named_in_every_control_and_works_from_the_keyboard_alone(self):
+        photo = os.path.join(self.pictures, "photo.png")
+        subprocess.run(["/usr/bin/convert", "-size", "400x300", "gradient:black-white", photo], check=True)
+        window = self.focus_new_window(set())
+        keys("ctrl+m")
+        chooser = self.window_named("Open")
+        keys("ctrl+l", text=photo)
+        keys("Return")
+        dialog = self.window_named("Make Picture")
+        # With no window manager here, a new window takes the focus only when given it.
+        self.focus_new_window({window})
+        named = wait_for(lambda: {(n.getRoleName(), n.name) for n in descendants(dialog)} >= MAKE_PICTURE_CONTROLS,
+                         "named controls")
+        self.assertTrue(named)
+        for pane in ["Source picture", "Preview of the result"]:
+            self.assertTrue([n for n in descendants(dialog) if n.name == pane], pane)
+
+        # The keyboard starts at the size and Tab goes on through the enabled
+        # controls in order; each answers its keys.
+        size = find(dialog, pyatspi.ROLE_COMBO_BOX, "Size")[0]
+        keys("Down")
+        wait_for(lambda: size.querySelection().getSelectedChild(0).name == "84 × 48", "size 84 × 48 chosen by key")
+        keys("Tab", "Tab", "Tab")
+        slider = wait_for(lambda: focused(dialog), "focus")
+        self.assertEqual((slider.getRoleName(), slider.name), ("slider", "Threshold"))
+        keys("Right", "Right", "Right")
+        wait_for(lambda: slider.queryValue().currentValue == 131, "threshold 131")
+        keys("Tab")
+        normalize = wait_for(lambda: focused(dialog), "focus")
+        self.assertEqual(normalize.name, "Normalize levels")
+        keys("space")
+        wait_for(lambda: normalize.getState().contains(pyatspi.STATE_CHECKED), "normalize checked")
+        keys("Tab")
+        wait_for(lambda: focused(dialog).name == "Invert", "invert focused")
+        keys("Return")
+        self.gone("Make Picture")
+        view = wait_for(lambda: [n for n in descendants(self.window) if n.name.startswith("Picture, 84x48")], "view")
+        self.assertTrue(view)
         self.assertIsNone(self.program.poll())
 
 

@@ -14,7 +14,9 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,57 +115,104 @@ struct Batch {
     }
 };
 
-TEST(ConverterFaults, ABatchFlushesItsFolderOnceAfterItsLastFileAndAReplacedFileBeforeItsRename)
-{
-    Batch batch;
+// The calls that make a batch durable, as the converter makes them.
+struct WatchedFlushes {
     std::vector<std::string> events;
     std::set<int> folders;
     SystemCalls calls = RealSystemCalls();
-    calls.open = [&, real = calls.open](const char* path, int flags, mode_t mode) {
-        const int fd = real(path, flags, mode);
-        if (fd >= 0 && (flags & O_DIRECTORY) != 0)
-            folders.insert(fd);
-        return fd;
-    };
-    calls.close = [&, real = calls.close](int fd) {
-        folders.erase(fd);
-        return real(fd);
-    };
-    calls.fsync = [&, real = calls.fsync](int fd) {
-        events.push_back(folders.contains(fd) ? "flush folder" : "flush file");
-        return real(fd);
-    };
-    const auto renaming = [&](auto real) {
-        return [&events, real](const char* from, const char* to) {
-            events.push_back("rename to " + std::filesystem::path(to).filename().string());
-            return real(from, to);
+
+    WatchedFlushes()
+    {
+        calls.open = [this, real = calls.open](const char* path, int flags, mode_t mode) {
+            const int fd = real(path, flags, mode);
+            if (fd >= 0 && (flags & O_DIRECTORY) != 0)
+                folders.insert(fd);
+            return fd;
         };
-    };
-    calls.rename = renaming(calls.rename);
-    calls.renameNoReplace = renaming(calls.renameNoReplace);
-    ConverterRun run{};
+        calls.close = [this, real = calls.close](int fd) {
+            folders.erase(fd);
+            return real(fd);
+        };
+        calls.fsync = [this, real = calls.fsync](int fd) {
+            events.push_back(folders.contains(fd) ? "flush folder" : "flush file");
+            return real(fd);
+        };
+        calls.syncfs = [this, real = calls.syncfs](int fd) {
+            events.push_back(folders.contains(fd) ? "flush file system" : "flush file system through a file");
+            return real(fd);
+        };
+        const auto renaming = [this](auto real) {
+            return [this, real](const char* from, const char* to) {
+                events.push_back("rename to " + std::filesystem::path(to).filename().string());
+                return real(from, to);
+            };
+        };
+        calls.rename = renaming(calls.rename);
+        calls.renameNoReplace = renaming(calls.renameNoReplace);
+    }
+
+    ConverterRun Convert(const std::vector<std::string>& arguments)
     {
         ScopedSystemCalls watching(calls);
-        run = Convert(batch.arguments);
+        ConverterRun run = ::Convert(arguments);
+        events.push_back("status " + std::to_string(run.status));
+        return run;
     }
+};
+
+TEST(ConverterFaults, ABatchFlushesItsFileSystemOnceAfterItsLastFileAndAReplacedFileBeforeItsRename)
+{
+    Batch batch;
+    WatchedFlushes watched;
+    const ConverterRun run = watched.Convert(batch.arguments);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(events, (std::vector<std::string>{"rename to a.ota", "flush file", "rename to b.ota", "rename to c.ota",
-                                                "flush folder"}));
+    EXPECT_EQ(watched.events, (std::vector<std::string>{"rename to a.ota", "flush file", "rename to b.ota",
+                                                        "rename to c.ota", "flush file system", "status 0"}));
     for (const std::string& output : batch.outputs)
         EXPECT_EQ(ReadBytes(output), EncodeOta(kPicture)) << output;
+}
 
-    calls.fsync = [&, real = calls.fsync](int fd) {
-        if (!folders.contains(fd))
-            return real(fd);
-        errno = EIO;
-        return -1;
+TEST(ConverterFaults, ABatchWhoseFileSystemCannotBeFlushedEndsInStatusOneOrFlushesItsFolder)
+{
+    struct Case {
+        int fileSystemError;
+        int folderError;  // 0: the folder is flushed
+        std::vector<std::string> flushes;
+        int status;
     };
-    {
-        ScopedSystemCalls failingTheFolder(calls);
-        run = Convert(batch.arguments);
+    const std::vector<Case> cases{
+        {EIO, 0, {"flush file system"}, 1},
+        {ENOSPC, 0, {"flush file system"}, 1},
+        // A system that refuses to flush a whole file system has each folder flushed.
+        {ENOSYS, 0, {"flush file system", "flush folder"}, 0},
+        {EINVAL, EIO, {"flush file system", "flush folder"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.fileSystemError));
+        Batch batch;
+        WatchedFlushes watched;
+        watched.calls.syncfs = [&, watch = watched.calls.syncfs](int fd) {
+            watch(fd);
+            errno = c.fileSystemError;
+            return -1;
+        };
+        watched.calls.fsync = [&, watch = watched.calls.fsync](int fd) {
+            const int result = watch(fd);
+            if (!watched.folders.contains(fd) || c.folderError == 0)
+                return result;
+            errno = c.folderError;
+            return -1;
+        };
+        const ConverterRun run = watched.Convert(batch.arguments);
+        std::vector<std::string> expected{"rename to a.ota", "flush file", "rename to b.ota", "rename to c.ota"};
+        expected.insert(expected.end(), c.flushes.begin(), c.flushes.end());
+        expected.push_back("status " + std::to_string(c.status));
+        EXPECT_EQ(watched.events, expected);
+        const int reported = c.folderError != 0 ? c.folderError : c.fileSystemError;
+        EXPECT_EQ(run.err, c.status == 0 ? "" : "monoframe-convert: " + batch.out +
+                                                     ": cannot flush the folder to the disk: " +
+                                                     std::strerror(reported) + "\n");
     }
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "monoframe-convert: " + batch.out + ": cannot flush the folder to the disk: Input/output error\n");
 }
 
 TEST(ConverterFaults, ABatchWithAnyOneSystemCallFailedEndsInWholeFilesAndAStatusThatSaysSo)

@@ -168,6 +168,7 @@ TEST_F(MainWindowTest, WindowHasItsFirstSizeToolbarAndLayoutAndCannotShrinkBelow
         const char* tooltip;
         bool enabled;
     } tools[] = {{ID_OPEN, "Open (Ctrl+O)", true},    {ID_SAVE_TO, "Save To... (Ctrl+S)", false},
+                 {ID_MAKE_PICTURE, "Make Picture... (Ctrl+M)", true},
                  {wxID_SEPARATOR, "", true},          {ID_PROPERTIES, "Properties", false},
                  {wxID_SEPARATOR, "", true},          {ID_ABOUT, "About...", true}};
     ASSERT_EQ(bar.GetToolsCount(), std::size(tools));
@@ -647,7 +648,9 @@ TEST_F(MainWindowTest, APictureOver255PixelsIsRefusedWithItsPathAndSize)
                 wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{wxString::FromUTF8(file.path)});
                 wxTEST_DIALOG(m_dlg->HandleWindowEvent(drop), ExpectBox(box));
             }
-            EXPECT_EQ(box.message, sentence + file.path + "\nThe picture is " + file.size + " pixels.") << road;
+            EXPECT_EQ(box.message, sentence + file.path + "\nThe picture is " + file.size +
+                                       " pixels.\nUse Make Picture (Ctrl+M) to fit it.")
+                << road;
             EXPECT_EQ(IconOf(box.style), wxICON_ERROR) << road;
             EXPECT_EQ(m_dlg->Picture(), shown) << road;
         }

@@ -76,9 +76,9 @@ TEST(HicolorIcons, AreTheProgramsOwnImages)
 TEST(Images, ComeInTheSizesTheWindowsUse)
 {
     const wxBitmap strip = ToolbarStrip();
-    ASSERT_EQ(strip.GetSize(), wxSize(80, 16));
+    ASSERT_EQ(strip.GetSize(), wxSize(96, 16));
     const wxImage cells = strip.ConvertToImage();
-    for (int cell = 0; cell < 5; ++cell) {
+    for (int cell = 0; cell < 6; ++cell) {
         SCOPED_TRACE(cell);
         // Every image stands on pure green, the strip's transparent colour.
         EXPECT_EQ(wxColour(cells.GetRed(16 * cell, 15), cells.GetGreen(16 * cell, 15), cells.GetBlue(16 * cell, 15)),

@@ -385,6 +385,38 @@ TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
 }
 
+TEST(SaveFile, FlushesTheDataOfANewFileBeforeItsRenameAndTheFolderAfterIt)
+{
+    ScratchFolder folder;
+    std::vector<std::string> events;
+    std::set<int> written;
+    SystemCalls calls = RealSystemCalls();
+    calls.write = [&, real = calls.write](int fd, const void* bytes, std::size_t count) {
+        written.insert(fd);
+        return real(fd, bytes, count);
+    };
+    calls.close = [&, real = calls.close](int fd) {
+        written.erase(fd);
+        return real(fd);
+    };
+    calls.fsync = [&, real = calls.fsync](int fd) {
+        events.push_back(written.contains(fd) ? "flush the written file" : "flush another");
+        return real(fd);
+    };
+    calls.renameNoReplace = [&, real = calls.renameNoReplace](const char* from, const char* to) {
+        events.push_back("rename");
+        return real(from, to);
+    };
+    std::optional<Failure> failure;
+    {
+        ScopedSystemCalls watching(calls);
+        failure = SavePicture(kPicture, folder / "new.ota", kOta, kKeep);
+    }
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(events, (std::vector<std::string>{"flush the written file", "rename", "flush another"}));
+    EXPECT_EQ(ReadBytes(folder / "new.ota"), PictureFileBytes(kPicture, kOta));
+}
+
 TEST(SaveFile, HoldsTheLockOnTheOldFileWhileWriting)
 {
     ScratchFolder folder;

@@ -1,5 +1,8 @@
 #include "main_dlg.h"
 
+#include "make_picture_dlg.h"
+#include "picture_clipboard.h"
+
 #include "about_dlg.h"
 #include "font_preload.h"
 #include "images.h"
@@ -35,9 +38,10 @@ struct ToolEntry {
     int image;
 };
 
-constexpr std::array<ToolEntry, 6> kToolEntries{{
+constexpr std::array<ToolEntry, 7> kToolEntries{{
     {ID_OPEN, 0},
     {ID_SAVE_TO, 1},
+    {ID_MAKE_PICTURE, 5},
     {0, 0},
     {ID_PROPERTIES, 3},
     {0, 0},
@@ -54,6 +58,9 @@ wxAcceleratorTable Accelerators()
     wxAcceleratorEntry entries[] = {
         {wxACCEL_CTRL, 'O', ID_OPEN},
         {wxACCEL_CTRL, 'S', ID_SAVE_TO},
+        {wxACCEL_CTRL, 'M', ID_MAKE_PICTURE},
+        {wxACCEL_CTRL, 'C', ID_COPY},
+        {wxACCEL_CTRL, 'V', ID_PASTE},
         {wxACCEL_ALT, WXK_RETURN, ID_PROPERTIES},
         {wxACCEL_ALT, WXK_NUMPAD_ENTER, ID_PROPERTIES},
         {wxACCEL_NORMAL, WXK_F1, ID_ABOUT},
@@ -203,11 +210,12 @@ void CMainDlg::LayOutChildren()
     m_wndView.SetSize(0, 0, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap);
 }
 
-// The children are laid out once the size event has been handled: laid out
-// inside it, the toolkit on Windows fails a check of a window handle at start.
+// Only a window on the screen is laid out: one that is closing gets size
+// events while its controls are destroyed, and Windows refuses to lay them out.
 void CMainDlg::OnSize(wxSizeEvent& event)
 {
-    CallAfter(&CMainDlg::LayOutChildren);
+    if (IsShownOnScreen())
+        LayOutChildren();
     event.Skip();
 }
 
@@ -247,12 +255,15 @@ bool CMainDlg::LoadFile(const std::string& path)
     LoadOutcome outcome = LoadPicture(path);
     if (outcome.failure) {
         FailureBox box = FailureBoxFor(*outcome.failure, path);
-        // A picture refused for its size is told how large it is.
+        // A picture refused for its size is told how large it is, and where it
+        // can be taken in (a file whose size cannot be told is broken too).
         if (outcome.failure->stage == Failure::Stage::Size)
             if (const InspectOutcome inspected = InspectPicture(path); inspected.loaded.Succeeded())
-                box.text += '\n' + wxString::Format(FromCore(kPictureSize), inspected.dimension.width,
-                                                     inspected.dimension.height)
-                                        .utf8_string();
+                box.text += '\n' +
+                            wxString::Format(FromCore(kPictureSize), inspected.dimension.width,
+                                             inspected.dimension.height)
+                                .utf8_string() +
+                            '\n' + std::string(kUseMakePicture);
         AfxMessageBox(BoxOwner(), FromCore(box.text), box.style);
         return false;
     }
@@ -301,6 +312,16 @@ void CMainDlg::RunCommand(int id)
     case ID_PROPERTIES:
         OnProperties();
         break;
+    case ID_MAKE_PICTURE:
+        OnMakePicture();
+        break;
+    case ID_COPY:
+        if (m_bitmap.HasPicture())
+            CopyPictureToClipboard(m_bitmap);
+        break;
+    case ID_PASTE:
+        OnPaste();
+        break;
     case ID_ABOUT: {
         CAboutDlg dlg(this);
         dlg.ShowModal();
@@ -341,11 +362,71 @@ void CMainDlg::OnZoomCommand(wxCommandEvent& event)
 }
 
 // Open starts in the folder of the picture shown.
-void CMainDlg::OnOpen()
+std::optional<wxString> CMainDlg::ChooseFileToOpen()
 {
     const wxString folder = m_strPathName.empty() ? wxString() : FromCore(FolderOf(FullPath(m_strPathName)));
-    if (const auto path = m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder))
+    return m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder);
+}
+
+void CMainDlg::OnOpen()
+{
+    if (const auto path = ChooseFileToOpen())
         OpenChosenFile(*path);
+}
+
+void CMainDlg::OnMakePicture()
+{
+    const auto chosen = ChooseFileToOpen();
+    if (!chosen)
+        return;
+    const std::optional<std::string> path = ToCorePath(*chosen);
+    if (!path)
+        return;
+    const InspectOutcome inspected = InspectPicture(*path);
+    if (!inspected.loaded.Succeeded()) {
+        ShowFailure(BoxOwner(), *inspected.loaded.failure, *path);
+        return;
+    }
+    const std::string source = *path;
+    CMakePictureDlg dlg(this, [source](const ToneOptions& options, PictureSize viewBox) {
+        return ReadWorkingCopy(source, options, viewBox);
+    }, inspected.dimension);
+    if (dlg.ReadFailure()) {
+        ShowFailure(BoxOwner(), *dlg.ReadFailure(), *path);
+        return;
+    }
+    if (dlg.ShowModal() != wxID_OK || !dlg.Result().HasPicture())
+        return;
+    TakeMadePicture(dlg.Result(), source);
+}
+
+void CMainDlg::OnPaste()
+{
+    const std::optional<std::vector<std::uint8_t>> file = ImageFileOnClipboard();
+    const std::optional<PictureSize> dimension = file ? DimensionOfBytes(*file) : std::nullopt;
+    if (!dimension) {
+        AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = *file;
+    CMakePictureDlg dlg(this, [bytes](const ToneOptions& options, PictureSize viewBox) {
+        return ReadWorkingCopyFromBytes(bytes, options, viewBox);
+    }, *dimension);
+    if (dlg.ReadFailure()) {
+        AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
+        return;
+    }
+    if (dlg.ShowModal() == wxID_OK && dlg.Result().HasPicture())
+        TakeMadePicture(dlg.Result(), std::string());
+}
+
+void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& sourcePath)
+{
+    m_bitmap = picture;
+    // Made, not read from an OTA file: Save To proposes OTA.
+    m_bLoadedFromBmp = true;
+    m_strPathName = sourcePath;
+    ShowPicture();
 }
 
 void CMainDlg::OnReload()

@@ -82,6 +82,14 @@ private:
     void OnStep(FolderStep step);
     void OnSaveTo();
     void OnProperties();
+    // The Open dialog's answer; it starts in the folder of the picture shown.
+    std::optional<wxString> ChooseFileToOpen();
+    void OnMakePicture();
+    // Takes an image from the clipboard into Make Picture.
+    void OnPaste();
+    // Makes `picture` the current one, as if read from a file not of OTA
+    // kind, named after its source.
+    void TakeMadePicture(const CBitmap& picture, const std::string& sourcePath);
     // Hands a path from a dialog or a drop to OpenFile, or refuses it when it
     // has no form the core can take.
     void OpenChosenFile(const wxString& path);

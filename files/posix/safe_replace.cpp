@@ -11,26 +11,76 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <random>
 #include <string_view>
+#include <vector>
 
 namespace {
+
+// Opens `folder` to flush it or its file system; -1 with errno set when it
+// cannot be opened.
+int OpenFolder(const std::string& folder)
+{
+    return CurrentSystemCalls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+}
+
+// A folder that we may not read cannot be flushed, which is no failure.
+bool MayNotRead()
+{
+    return errno == EACCES || errno == EPERM;
+}
 
 // Makes a rename or a new name in `folder` last through a crash, where the
 // folder can be opened and its file system can flush it.
 std::optional<FileError> FlushFolder(const std::string& folder)
 {
     SystemCalls& calls = CurrentSystemCalls();
-    // A folder that we may not read cannot be flushed, which is no failure.
-    const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = OpenFolder(folder);
     if (fd < 0)
-        return errno == EACCES || errno == EPERM ? std::nullopt : std::optional(LastErrorAt(FileOperation::Writing, folder));
+        return MayNotRead() ? std::nullopt : std::optional(LastErrorAt(FileOperation::Writing, folder));
     std::optional<FileError> error;
     // EINVAL: this file system cannot flush a folder, and needs not.
     if (calls.fsync(fd) != 0 && errno != EINVAL)
         error = LastErrorAt(FileOperation::Writing, folder);
     calls.close(fd);
     return error;
+}
+
+// Flushes each of `folders` once: the first failure, after trying them all.
+std::optional<FileError> FlushEachFolder(const std::vector<std::string>& folders)
+{
+    std::optional<FileError> first;
+    for (const std::string& folder : folders)
+        if (auto error = FlushFolder(folder); error && !first)
+            first = std::move(error);
+    return first;
+}
+
+// Makes everything written to the one file system that holds `folders` last
+// through a crash, the data of its new files and their names, with one flush
+// of the whole file system through the first folder that can be opened; a
+// failure names that folder. Where the system refuses to flush a whole file
+// system (EINVAL, ENOSYS), each folder is flushed instead.
+std::optional<FileError> FlushFileSystem(const std::vector<std::string>& folders)
+{
+    SystemCalls& calls = CurrentSystemCalls();
+    for (const std::string& folder : folders) {
+        const int fd = OpenFolder(folder);
+        if (fd < 0 && MayNotRead())
+            continue;
+        if (fd < 0)
+            return LastErrorAt(FileOperation::Writing, folder);
+        const int result = calls.syncfs(fd);
+        const int error = errno;
+        calls.close(fd);
+        if (result == 0)
+            return std::nullopt;
+        if (error != EINVAL && error != ENOSYS)
+            return FileError{FileOperation::Writing, FullPath(folder), error};
+        break;
+    }
+    return FlushEachFolder(folders);
 }
 
 // A name beside `target` for the new file while it is written: a dot, the
@@ -72,7 +122,7 @@ std::optional<FileError> WriteInPlace(const std::string& target, std::span<const
 // in KeepExisting mode takes its name only while no file has it.
 std::optional<FileError> WriteBesideAndRename(const std::string& target, const struct stat* replaced,
                                               std::span<const std::uint8_t> bytes, ReplaceMode mode,
-                                              FolderFlushes* later)
+                                              PendingFlushes* later)
 {
     constexpr int kAttempts = 100;
     CFile temporary;
@@ -108,7 +158,10 @@ std::optional<FileError> WriteBesideAndRename(const std::string& target, const s
         }
     }
     error = temporary.Write(bytes);
-    if (!error && replaced != nullptr)
+    // A rename may reach the disk before the data it names: a replaced file,
+    // and a new one with no batch to flush its file system afterwards, is
+    // flushed first.
+    if (!error && (replaced != nullptr || later == nullptr))
         error = temporary.Flush();
     if (!error)
         error = temporary.Close();
@@ -133,18 +186,29 @@ std::optional<FileError> WriteBesideAndRename(const std::string& target, const s
 
 }  // namespace
 
-std::optional<FileError> FolderFlushes::FlushAll()
+std::optional<FileError> PendingFlushes::FlushAll()
 {
     std::optional<FileError> first;
-    for (const std::string& folder : m_folders)
-        if (auto error = FlushFolder(folder); error && !first)
+    const auto keep = [&first](std::optional<FileError> error) {
+        if (error && !first)
             first = std::move(error);
+    };
+    std::map<dev_t, std::vector<std::string>> foldersByFileSystem;
+    for (const std::string& folder : m_folders) {
+        struct stat status {};
+        if (CurrentSystemCalls().stat(folder.c_str(), &status) != 0)
+            keep(LastErrorAt(FileOperation::Writing, folder));
+        else
+            foldersByFileSystem[status.st_dev].push_back(folder);
+    }
+    for (const auto& [device, folders] : foldersByFileSystem)
+        keep(FlushFileSystem(folders));
     m_folders.clear();
     return first;
 }
 
 std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                           ReplaceMode mode, FolderFlushes* later)
+                                           ReplaceMode mode, PendingFlushes* later)
 {
     if (IsPathTooLong(path))
         return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};

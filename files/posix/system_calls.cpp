@@ -14,6 +14,7 @@ SystemCalls RealSystemCalls()
         .read = ::read,
         .write = ::write,
         .fsync = ::fsync,
+        .syncfs = ::syncfs,
         .close = ::close,
         .flock = ::flock,
         .fstat = [](int fd, struct stat* status) { return ::fstat(fd, status); },

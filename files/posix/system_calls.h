@@ -16,6 +16,8 @@ struct SystemCalls {
     std::function<ssize_t(int fd, void* buffer, std::size_t count)> read;
     std::function<ssize_t(int fd, const void* bytes, std::size_t count)> write;
     std::function<int(int fd)> fsync;
+    // Flushes the whole file system that holds `fd`.
+    std::function<int(int fd)> syncfs;
     std::function<int(int fd)> close;
     std::function<int(int fd, int operation)> flock;
     std::function<int(int fd, struct stat* status)> fstat;

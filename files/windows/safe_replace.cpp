@@ -74,7 +74,9 @@ std::optional<FileError> WriteBesideAndMove(const std::string& target, CFile* ex
     }
     temporary.SetFilePath(FullPath(target));
     error = temporary.Write(bytes);
-    if (!error && existing != nullptr)
+    // MOVEFILE_WRITE_THROUGH makes the move itself durable, not the data of a
+    // file renamed within its volume: every new file is flushed first.
+    if (!error)
         error = temporary.Flush();
     if (!error)
         error = temporary.Close();
@@ -96,16 +98,17 @@ std::optional<FileError> WriteBesideAndMove(const std::string& target, CFile* ex
 
 }  // namespace
 
-// Each move into place writes through to the disk (MOVEFILE_WRITE_THROUGH):
-// Windows has no flush of a folder, and a batch has none left to make.
-std::optional<FileError> FolderFlushes::FlushAll()
+// Each new file is flushed before its move, and each move writes through to
+// the disk (MOVEFILE_WRITE_THROUGH): Windows has no flush of a folder, and a
+// batch has none left to make.
+std::optional<FileError> PendingFlushes::FlushAll()
 {
     m_folders.clear();
     return std::nullopt;
 }
 
 std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                                           ReplaceMode mode, FolderFlushes*)
+                                           ReplaceMode mode, PendingFlushes*)
 {
     if (IsPathTooLong(path))
         return FileError{FileOperation::Opening, FullPath(path), ENAMETOOLONG};

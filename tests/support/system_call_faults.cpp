@@ -44,6 +44,7 @@ SystemCalls SystemCallFaults::Calls()
     calls.open = Failing("open", real.open, strikes, error);
     calls.read = Failing("read", real.read, strikes, error);
     calls.fsync = Failing("fsync", real.fsync, strikes, error);
+    calls.syncfs = Failing("syncfs", real.syncfs, strikes, error);
     calls.flock = Failing("flock", real.flock, strikes, error);
     calls.fstat = Failing("fstat", real.fstat, strikes, error);
     calls.stat = Failing("stat", real.stat, strikes, error);

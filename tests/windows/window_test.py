@@ -7,6 +7,7 @@ About, each from its key, open their windows, which Escape closes again.
 Usage: window_test.py MONOFRAME.EXE WINDOW_LAYOUT.EXE SHOTS_FOLDER (screenshots
 are kept there; window_layout.exe tells where Windows has put the view)."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -87,11 +88,12 @@ def picture_on_screen(image, frame):
 
 def view_rectangle():
     """The client area of the main window's view, as Windows has it: the
-    child that is not the toolbar."""
-    # The title names the file; Wine reads its non-ASCII letters in a UTF-8 locale.
-    lines = run('env', 'LC_ALL=C.UTF-8', 'wine', layout_program, f'{name} \u2014 Monoframe').stdout.splitlines()
+    child that is neither the toolbar nor the size grip (a scroll bar) of
+    the resizable window."""
+    lines = run('wine', layout_program, main_title).stdout.splitlines()
     children = [line.split() for line in lines]
-    views = [[int(v) for v in child[1:]] for child in children if child and child[0] != 'ToolbarWindow32']
+    views = [[int(v) for v in child[1:]] for child in children
+             if child and child[0] not in ('ToolbarWindow32', 'ScrollBar')]
     return views[0] if len(views) == 1 else None
 
 
@@ -111,13 +113,13 @@ def check(condition, message):
 
 with tempfile.TemporaryDirectory() as folder:
     name = 'caller gr\u00fcppe \u00e9t\u00e9.ota'
+    main_title = f'{name} \u2014 Monoframe'
     with open(os.path.join(folder, name), 'wb') as file:
         file.write(ota_bytes())
     started = subprocess.Popen(['timeout', '120', 'wine', program, name], cwd=folder,
                                stdout=subprocess.DEVNULL)
     try:
-        # The title names the file: "NAME — Monoframe".
-        main = wait_for('the main window', lambda: window(r'.*\.ota .+ Monoframe'), 60)
+        main = wait_for('the main window', lambda: window(re.escape(main_title)), 60)
         frame = geometry(main)
         image = wait_for('the picture on the screen',
                          lambda: (lambda i: i if picture_on_screen(i, frame) else None)(shot('main')))

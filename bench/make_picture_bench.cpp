@@ -1,0 +1,98 @@
+// Make Picture beside the converter's road, in one process under an X server:
+// opening a photo into the dialog against the converter's whole fit of the
+// same file, and one slider step from the event to the repainted preview.
+// The photo is the file that MONOFRAME_BENCH_PHOTO names.
+#include "make_picture_dlg.h"
+#include "open_picture.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/slider.h>
+#include <wx/choice.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Photo()
+{
+    const char* photo = std::getenv("MONOFRAME_BENCH_PHOTO");
+    return photo ? photo : "";
+}
+
+CMakePictureDlg::SourceReader ReaderOf(const std::string& path)
+{
+    return [path](const ToneOptions& options, PictureSize viewBox) { return ReadWorkingCopy(path, options, viewBox); };
+}
+
+// The converter's road: `monoframe-convert --fit 72x28 PHOTO` reads and fits the file so.
+void BM_ConverterFit(benchmark::State& state)
+{
+    ToneOptions options;
+    options.fit = PictureSize{72, 28};
+    for (auto _ : state) {
+        LoadOutcome outcome = LoadPicture(Photo(), options);
+        if (!outcome.Succeeded())
+            state.SkipWithError("the photo cannot be read");
+        benchmark::DoNotOptimize(outcome.picture);
+    }
+}
+
+// Make Picture opening the same file at its first size, 72 x 28: the dialog
+// made, the source read once into its working copy, the preview toned and the
+// source's view drawn.
+void BM_OpenIntoDialog(benchmark::State& state)
+{
+    const PictureSize dimension = InspectPicture(Photo()).dimension;
+    for (auto _ : state) {
+        auto* dlg = new CMakePictureDlg(nullptr, ReaderOf(Photo()), dimension);
+        if (dlg->ReadFailure())
+            state.SkipWithError("the photo cannot be read");
+        benchmark::DoNotOptimize(dlg->Result());
+        dlg->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// One step of the threshold slider at 96 x 65: the slider's event, the tone
+// road on the working copy, and the preview painted before it returns.
+void BM_SliderStep(benchmark::State& state)
+{
+    CMakePictureDlg dlg(nullptr, ReaderOf(Photo()), InspectPicture(Photo()).dimension);
+    dlg.SizeChoice().SetSelection(3);
+    dlg.ApplyControls();
+    dlg.Show();
+    wxYield();
+    int value = 0;
+    for (auto _ : state) {
+        value = (value + 1) % 256;
+        dlg.ThresholdSlider().SetValue(value);
+        wxCommandEvent moved(wxEVT_SLIDER, dlg.ThresholdSlider().GetId());
+        moved.SetEventObject(&dlg.ThresholdSlider());
+        dlg.ThresholdSlider().HandleWindowEvent(moved);
+        dlg.Preview().Update();
+    }
+    dlg.Hide();
+}
+
+BENCHMARK(BM_ConverterFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenIntoDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliderStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    if (Photo().empty() || !wxEntryStart(argc, argv))
+        return 2;
+    wxTheApp->CallOnInit();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}

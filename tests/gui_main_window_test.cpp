@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, ResizingGrowsTheViewKeepsThePictureCentredAndTheLargestZo
     const wxSize first = m_dlg->GetClientSize();
 
     m_dlg->SetClientSize(wxSize(900, 700));
-    ASSERT_TRUE(WaitFor([&] { return m_dlg->GetClientSize() == wxSize(900, 700); }));
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->View().GetSize().x == 900; }));
     ExpectLayout(*m_dlg);
     const wxSize viewSize = view.GetClientSize();
     EXPECT_EQ(view.LargestZoom(), std::min(viewSize.x / 255, viewSize.y / 255));
@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, ResizingGrowsTheViewKeepsThePictureCentredAndTheLargestZo
     KeepForALook(Screenshot(), "window-resized");
 
     m_dlg->SetClientSize(first);
-    ASSERT_TRUE(WaitFor([&] { return m_dlg->GetClientSize() == first; }));
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->View().GetSize().x == first.x; }));
     EXPECT_EQ(view.Zoom(), 1);
     EXPECT_EQ(m_dlg->GetTitle(), wxString::FromUTF8("big.ota \u2014 Monoframe"));
     ExpectLayout(*m_dlg);

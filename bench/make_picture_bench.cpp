@@ -2,7 +2,7 @@
 // opening a photo into the dialog against the converter's whole fit of the
 // same file, and one slider step from the event to the repainted preview.
 // The photo is the file that MONOFRAME_BENCH_PHOTO names.
-#include "make_picture_dlg.h"
+#include "make_picture_dialog.h"
 #include "open_picture.h"
 
 #include <wx/app.h>
@@ -23,7 +23,7 @@ std::string Photo()
     return photo ? photo : "";
 }
 
-CMakePictureDlg::SourceReader ReaderOf(const std::string& path)
+MakePictureDialog::SourceReader ReaderOf(const std::string& path)
 {
     return [path](const ToneOptions& options, PictureSize viewBox) { return ReadWorkingCopy(path, options, viewBox); };
 }
@@ -48,7 +48,7 @@ void BM_OpenIntoDialog(benchmark::State& state)
 {
     const PictureSize dimension = InspectPicture(Photo()).dimension;
     for (auto _ : state) {
-        auto* dlg = new CMakePictureDlg(nullptr, ReaderOf(Photo()), dimension);
+        auto* dlg = new MakePictureDialog(nullptr, ReaderOf(Photo()), dimension);
         if (dlg->ReadFailure())
             state.SkipWithError("the photo cannot be read");
         benchmark::DoNotOptimize(dlg->Result());
@@ -61,7 +61,7 @@ void BM_OpenIntoDialog(benchmark::State& state)
 // road on the working copy, and the preview painted before it returns.
 void BM_SliderStep(benchmark::State& state)
 {
-    CMakePictureDlg dlg(nullptr, ReaderOf(Photo()), InspectPicture(Photo()).dimension);
+    MakePictureDialog dlg(nullptr, ReaderOf(Photo()), InspectPicture(Photo()).dimension);
     dlg.SizeChoice().SetSelection(3);
     dlg.ApplyControls();
     dlg.Show();

@@ -1,4 +1,4 @@
-#include "make_picture_dlg.h"
+#include "make_picture_dialog.h"
 #include "open_picture.h"
 #include "pictures.h"
 #include "png_files.h"
@@ -21,7 +21,7 @@ struct MadeInDialog {
 
 // Sets the dialog as a user would: 96 x 65, Floyd-Steinberg, normalized, and
 // keeps the preview's picture.
-void ChooseDitheredPhoneSize(CMakePictureDlg& dlg, MadeInDialog& made)
+void ChooseDitheredPhoneSize(MakePictureDialog& dlg, MadeInDialog& made)
 {
     dlg.SizeChoice().SetSelection(3);
     dlg.ToneChoice().SetSelection(1);
@@ -30,7 +30,7 @@ void ChooseDitheredPhoneSize(CMakePictureDlg& dlg, MadeInDialog& made)
     made.preview = dlg.Result();
 }
 
-void ChooseThresholdAndInvert(CMakePictureDlg& dlg, MadeInDialog& made)
+void ChooseThresholdAndInvert(MakePictureDialog& dlg, MadeInDialog& made)
 {
     dlg.SizeChoice().SetSelection(1);
     dlg.FitChoice().SetSelection(1);
@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, MakePictureGivesTheConvertersBitsByToolbarAndKeys)
     MadeInDialog made;
     m_chooser->answers = {wxString::FromUTF8(source)};
     wxTEST_DIALOG(ClickTool(ID_MAKE_PICTURE),
-                  (ExpectDialog<CMakePictureDlg, MadeInDialog>(made, ChooseDitheredPhoneSize, wxID_OK)));
+                  (ExpectDialog<MakePictureDialog, MadeInDialog>(made, ChooseDitheredPhoneSize, wxID_OK)));
     const CBitmap dithered =
         Converted(source, {"--fit=96x65", "--dither=floyd-steinberg", "--normalize"}, m_folder / "d.ota");
     ASSERT_TRUE(dithered.HasPicture());
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, MakePictureGivesTheConvertersBitsByToolbarAndKeys)
     PointAtWindow(keyboard);
     m_chooser->answers = {wxString::FromUTF8(source)};
     wxTEST_DIALOG(keyboard.Char('M', wxMOD_CONTROL); WaitFor([&] { return m_dlg->Picture() != dithered; }),
-                  (ExpectDialog<CMakePictureDlg, MadeInDialog>(made, ChooseThresholdAndInvert, wxID_OK)));
+                  (ExpectDialog<MakePictureDialog, MadeInDialog>(made, ChooseThresholdAndInvert, wxID_OK)));
     const CBitmap cropped =
         Converted(source, {"--fit=72x28", "--crop", "--threshold=90", "--invert"}, m_folder / "c.ota");
     EXPECT_EQ(made.preview, cropped);
@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, CancelledMakePictureChangesNothing)
     MadeInDialog made;
     m_chooser->answers = {wxString::FromUTF8(WriteFile("p.png", BuildPng(WithVariedSamples(Png(0, 8, 300, 200)))))};
     wxTEST_DIALOG(ClickTool(ID_MAKE_PICTURE),
-                  (ExpectDialog<CMakePictureDlg, MadeInDialog>(made, ChooseDitheredPhoneSize, wxID_CANCEL)));
+                  (ExpectDialog<MakePictureDialog, MadeInDialog>(made, ChooseDitheredPhoneSize, wxID_CANCEL)));
     EXPECT_TRUE(made.preview.HasPicture());
     EXPECT_EQ(m_dlg->Picture(), picture);
     EXPECT_EQ(m_dlg->PathName(), path);
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, CancelledMakePictureChangesNothing)
 
 // Whether the screen shows `picture` in the preview, each pixel a square of
 // the preview's zoom in black or white.
-bool PreviewShows(const wxImage& shot, CMakePictureDlg& dlg, const CBitmap& picture)
+bool PreviewShows(const wxImage& shot, MakePictureDialog& dlg, const CBitmap& picture)
 {
     const int zoom = dlg.PreviewZoom();
     const wxPoint origin = dlg.Preview().GetScreenPosition() + dlg.PreviewOrigin();
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, PreviewOnScreenIsTheConvertersPicture)
     const std::string source =
         givenSource ? std::string(givenSource) : WriteFile("photo.png", BuildPng(WithVariedSamples(Png(2, 8, 500, 350))));
     ShowWindow();
-    CMakePictureDlg dlg(m_dlg.get(),
+    MakePictureDialog dlg(m_dlg.get(),
                         [&](const ToneOptions& options, PictureSize viewBox) {
                             return ReadWorkingCopy(source, options, viewBox);
                         },
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, MakePictureOffersThePicturesOwnSizeWhenItFits)
 {
     const std::string source = WriteFile("small.png", BuildPng(WithVariedSamples(Png(0, 8, 60, 40))));
     ShowWindow();
-    CMakePictureDlg dlg(m_dlg.get(),
+    MakePictureDialog dlg(m_dlg.get(),
                         [&](const ToneOptions& options, PictureSize viewBox) {
                             return ReadWorkingCopy(source, options, viewBox);
                         },
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, CtrlVTakesAnImageFromTheClipboardIntoMakePicture)
     wxUIActionSimulator keyboard;
     PointAtWindow(keyboard);
     wxTEST_DIALOG(keyboard.Char('V', wxMOD_CONTROL); WaitFor([&] { return m_dlg->Picture().HasPicture(); }),
-                  (ExpectDialog<CMakePictureDlg, MadeInDialog>(made, ChooseDitheredPhoneSize, wxID_OK)));
+                  (ExpectDialog<MakePictureDialog, MadeInDialog>(made, ChooseDitheredPhoneSize, wxID_OK)));
     const CBitmap expected =
         Converted(source, {"--fit=96x65", "--dither=floyd-steinberg", "--normalize"}, m_folder / "v.ota");
     EXPECT_EQ(made.preview, expected);

@@ -15,7 +15,7 @@ namespace {
 
 // A plain child window that the keyboard never focuses, so that the address
 // is not a tab stop.
-class CContactWindow : public wxWindow {
+class MailLink : public wxWindow {
 public:
     using wxWindow::wxWindow;
     bool AcceptsFocus() const override { return false; }
@@ -41,12 +41,12 @@ CAboutDlg::CAboutDlg(wxWindow* parent, LinkOpener openLink)
     text("Version " MONOFRAME_VERSION, 42, 26);
     text("Free to use, copy and share.", 42, 51);
 
-    m_wndContact = new CContactWindow(this, IDC_CONTACT, at(7, 103), size(86, 8));
-    auto* address = new wxStaticText(m_wndContact, wxID_STATIC, kContactAddress, wxPoint(0, 0), size(86, 8),
+    m_contact = new MailLink(this, IDC_CONTACT, at(7, 103), size(86, 8));
+    auto* address = new wxStaticText(m_contact, wxID_STATIC, kContactAddress, wxPoint(0, 0), size(86, 8),
                                      wxST_NO_AUTORESIZE);
     address->SetForegroundColour(wxColour(0, 0, 255));
-    m_wndContact->SetCursor(wxCursor(wxCURSOR_HAND));
-    m_wndContact->Bind(wxEVT_LEFT_DOWN, &CAboutDlg::OnContactClicked, this);
+    m_contact->SetCursor(wxCursor(wxCURSOR_HAND));
+    m_contact->Bind(wxEVT_LEFT_DOWN, &CAboutDlg::OnContactClicked, this);
     address->Bind(wxEVT_LEFT_DOWN, &CAboutDlg::OnContactClicked, this);
 
     SetClientSize(size(211, 118));

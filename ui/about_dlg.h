@@ -20,11 +20,11 @@ public:
     explicit CAboutDlg(wxWindow* parent, LinkOpener openLink = OpenWithDesktop);
 
     // The window that shows the address and takes its clicks.
-    wxWindow* ContactWindow() const { return m_wndContact; }
+    wxWindow* ContactWindow() const { return m_contact; }
 
 private:
     void OnContactClicked(wxMouseEvent& event);
 
     LinkOpener m_openLink;
-    wxWindow* m_wndContact = nullptr;
+    wxWindow* m_contact = nullptr;
 };

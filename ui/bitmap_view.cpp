@@ -47,9 +47,9 @@ bool CBitmapView::Create(wxWindow* parent)
 void CBitmapView::SetBitmap(const CBitmap* pBitmap)
 {
     m_pBitmap = pBitmap;
-    const int zoom = std::min(m_nZoom, LargestZoom());
-    const bool zoomChanged = zoom != m_nZoom;
-    m_nZoom = zoom;
+    const int zoom = std::min(m_zoom, LargestZoom());
+    const bool zoomChanged = zoom != m_zoom;
+    m_zoom = zoom;
     RebuildScreenBitmap();
     if (GetHandle()) {
         Refresh();
@@ -70,9 +70,9 @@ int CBitmapView::LargestZoom() const
 void CBitmapView::SetZoom(int zoom)
 {
     zoom = std::clamp(zoom, 1, LargestZoom());
-    if (zoom == m_nZoom)
+    if (zoom == m_zoom)
         return;
-    m_nZoom = zoom;
+    m_zoom = zoom;
     RebuildScreenBitmap();
     Refresh();
     if (m_zoomObserver)
@@ -81,7 +81,7 @@ void CBitmapView::SetZoom(int zoom)
 
 void CBitmapView::RebuildScreenBitmap()
 {
-    m_screenBitmap = HasPicture() ? ScreenBitmap(*m_pBitmap, m_nZoom) : wxBitmap();
+    m_screenBitmap = HasPicture() ? ScreenBitmap(*m_pBitmap, m_zoom) : wxBitmap();
 }
 
 void CBitmapView::NameForAssistiveTechnology(const wxString& shown)
@@ -102,7 +102,7 @@ void CBitmapView::OnPaint(wxPaintEvent&)
         dc.DrawBitmap(m_screenBitmap, size.x / 2 - m_screenBitmap.GetWidth() / 2,
                       size.y / 2 - m_screenBitmap.GetHeight() / 2);
         NameForAssistiveTechnology(
-            wxString::Format(FromCore(kPictureAccessibleName), PictureWidth(), PictureHeight(), m_nZoom));
+            wxString::Format(FromCore(kPictureAccessibleName), PictureWidth(), PictureHeight(), m_zoom));
     } else {
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetTextForeground(*wxBLACK);
@@ -133,7 +133,7 @@ void CBitmapView::OnMouseWheel(wxMouseEvent& event)
         return;
     }
     if (event.ControlDown()) {
-        SetZoom(m_nZoom + WheelSteps(event, m_nWheelRotation));
+        SetZoom(m_zoom + WheelSteps(event, m_wheelRotation));
         return;
     }
     if (!ShowsPicture() || !m_wheelStepObserver) {
@@ -146,6 +146,6 @@ void CBitmapView::OnMouseWheel(wxMouseEvent& event)
 
 void CBitmapView::OnSize(wxSizeEvent& event)
 {
-    SetZoom(m_nZoom);
+    SetZoom(m_zoom);
     event.Skip();
 }

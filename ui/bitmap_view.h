@@ -36,16 +36,16 @@ public:
 
     // The size of the picture as the view shows it, in picture pixels; 0 x 0
     // when it shows none. The screen bitmap is the view's one copy of it.
-    int PictureWidth() const { return ShowsPicture() ? m_screenBitmap.GetWidth() / m_nZoom : 0; }
-    int PictureHeight() const { return ShowsPicture() ? m_screenBitmap.GetHeight() / m_nZoom : 0; }
+    int PictureWidth() const { return ShowsPicture() ? m_screenBitmap.GetWidth() / m_zoom : 0; }
+    int PictureHeight() const { return ShowsPicture() ? m_screenBitmap.GetHeight() / m_zoom : 0; }
 
     // A whole number from 1 to LargestZoom().
-    int Zoom() const { return m_nZoom; }
+    int Zoom() const { return m_zoom; }
     // The largest zoom at which the picture fits the view; 1 when even its
     // natural size does not, or when there is no picture.
     int LargestZoom() const;
-    void ZoomIn() { SetZoom(m_nZoom + 1); }
-    void ZoomOut() { SetZoom(m_nZoom - 1); }
+    void ZoomIn() { SetZoom(m_zoom + 1); }
+    void ZoomOut() { SetZoom(m_zoom - 1); }
     void ResetZoom() { SetZoom(1); }
 
 private:
@@ -63,12 +63,12 @@ private:
     static int WheelSteps(const wxMouseEvent& event, int& rotation);
 
     const CBitmap* m_pBitmap = nullptr;
-    int m_nZoom = 1;
+    int m_zoom = 1;
     // The picture at the zoom, as it reaches the screen.
     wxBitmap m_screenBitmap;
     wxString m_accessibleName;
     // Wheel rotation not yet turned into a zoom step (touchpads send small steps).
-    int m_nWheelRotation = 0;
+    int m_wheelRotation = 0;
     int m_nBrowseRotation = 0;
     std::function<void()> m_paintObserver;
     std::function<void()> m_zoomObserver;

@@ -19,7 +19,7 @@ std::optional<wxString> RunFileDialog(wxFileDialog& dialog)
     return dialog.GetPath();
 }
 
-class CFileDialogChooser final : public IFileChooser {
+class FileDialogChooser final : public FileChooser {
 public:
     std::optional<wxString> ChooseFileToOpen(wxWindow* owner, std::span<const FilterPair> filters,
                                              const wxString& initialFolder) override
@@ -119,9 +119,9 @@ std::vector<FilterPair> SaveFilters(PictureFormat format)
     return filters;
 }
 
-std::unique_ptr<IFileChooser> MakeFileDialogChooser()
+std::unique_ptr<FileChooser> MakeFileDialogChooser()
 {
-    return std::make_unique<CFileDialogChooser>();
+    return std::make_unique<FileDialogChooser>();
 }
 
 wxString WildcardOf(std::span<const FilterPair> filters)

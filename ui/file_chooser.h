@@ -15,9 +15,9 @@ class wxWindow;
 // Asks the user for a file. The main window goes through this seam, so tests
 // can answer in place of the toolkit's dialog, which on this platform cannot
 // be made to hand back a path from a test.
-class IFileChooser {
+class FileChooser {
 public:
-    virtual ~IFileChooser() = default;
+    virtual ~FileChooser() = default;
 
     // The chosen full path, or nothing when the user cancels. The dialog starts
     // in `initialFolder` when it is not empty; the first filter is selected;
@@ -33,7 +33,7 @@ public:
 };
 
 // The toolkit's file dialog.
-std::unique_ptr<IFileChooser> MakeFileDialogChooser();
+std::unique_ptr<FileChooser> MakeFileDialogChooser();
 
 // The Open dialog's filters: "All Formats", the patterns of the pairs that
 // follow it; one pair for each family of kinds, OTA's last; "All Files".

@@ -1,6 +1,6 @@
 #include "main_dlg.h"
 
-#include "make_picture_dlg.h"
+#include "make_picture_dialog.h"
 #include "picture_clipboard.h"
 
 #include "about_dlg.h"
@@ -135,8 +135,8 @@ bool ConfirmReplace(wxWindow* owner, const wxString& path)
 
 }  // namespace
 
-CMainDlg::CMainDlg(std::unique_ptr<IFileChooser> chooser)
-    : m_hIcon(ApplicationIcons()), m_hAccel(Accelerators()), m_pFileChooser(std::move(chooser))
+CMainDlg::CMainDlg(std::unique_ptr<FileChooser> chooser)
+    : m_hIcon(ApplicationIcons()), m_hAccel(Accelerators()), m_fileChooser(std::move(chooser))
 {
 }
 
@@ -365,7 +365,7 @@ void CMainDlg::OnZoomCommand(wxCommandEvent& event)
 std::optional<wxString> CMainDlg::ChooseFileToOpen()
 {
     const wxString folder = m_strPathName.empty() ? wxString() : FromCore(FolderOf(FullPath(m_strPathName)));
-    return m_pFileChooser->ChooseFileToOpen(this, OpenFilters(), folder);
+    return m_fileChooser->ChooseFileToOpen(this, OpenFilters(), folder);
 }
 
 void CMainDlg::OnOpen()
@@ -388,7 +388,7 @@ void CMainDlg::OnMakePicture()
         return;
     }
     const std::string source = *path;
-    CMakePictureDlg dlg(this, [source](const ToneOptions& options, PictureSize viewBox) {
+    MakePictureDialog dlg(this, [source](const ToneOptions& options, PictureSize viewBox) {
         return ReadWorkingCopy(source, options, viewBox);
     }, inspected.dimension);
     if (dlg.ReadFailure()) {
@@ -409,7 +409,7 @@ void CMainDlg::OnPaste()
         return;
     }
     const std::vector<std::uint8_t> bytes = *file;
-    CMakePictureDlg dlg(this, [bytes](const ToneOptions& options, PictureSize viewBox) {
+    MakePictureDialog dlg(this, [bytes](const ToneOptions& options, PictureSize viewBox) {
         return ReadWorkingCopyFromBytes(bytes, options, viewBox);
     }, *dimension);
     if (dlg.ReadFailure()) {
@@ -470,7 +470,7 @@ std::optional<CMainDlg::SaveTarget> CMainDlg::AskWhereToSave()
     const std::vector<FilterPair> filters = SaveFilters(proposed);
     wxString path = ProposedSavePath(proposed);
     for (;;) {
-        const auto chosen = m_pFileChooser->ChooseFileToSave(this, filters, path);
+        const auto chosen = m_fileChooser->ChooseFileToSave(this, filters, path);
         if (!chosen)
             return std::nullopt;
         path = WithDefaultExtension(*chosen, ExtensionOf(proposed));

@@ -23,7 +23,7 @@ class wxDropFilesEvent;
 // open a file into it first; DoModal creates the window and runs it.
 class CMainDlg : public wxDialog {
 public:
-    explicit CMainDlg(std::unique_ptr<IFileChooser> chooser = MakeFileDialogChooser());
+    explicit CMainDlg(std::unique_ptr<FileChooser> chooser = MakeFileDialogChooser());
 
     // Creates the window, centres it on the screen and runs it until it is
     // closed; returns at once when the window cannot be created.
@@ -101,5 +101,5 @@ private:
     bool m_bLoadedFromBmp = false;
     wxAcceleratorTable m_hAccel;
     std::string m_strPathName;
-    std::unique_ptr<IFileChooser> m_pFileChooser;
+    std::unique_ptr<FileChooser> m_fileChooser;
 };

@@ -91,7 +91,7 @@ long IconOf(long style);
 
 // Answers the main window's file questions from a list of prepared answers
 // and records what was asked. A question with no answer left is a test failure.
-class FakeChooser final : public IFileChooser {
+class FakeChooser final : public FileChooser {
 public:
     struct Question {
         bool save = false;

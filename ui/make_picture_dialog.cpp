@@ -1,4 +1,4 @@
-#include "make_picture_dlg.h"
+#include "make_picture_dialog.h"
 
 #include "accessible_name.h"
 
@@ -122,29 +122,29 @@ private:
     wxPoint m_origin;
 };
 
-CMakePictureDlg::CMakePictureDlg(wxWindow* parent, SourceReader reader, PictureSize sourceSize)
+MakePictureDialog::MakePictureDialog(wxWindow* parent, SourceReader reader, PictureSize sourceSize)
     : wxDialog(parent, wxID_ANY, "Make Picture"), m_reader(std::move(reader)), m_sourceSize(sourceSize)
 {
     CreateControls();
     ApplyControls();
 }
 
-wxWindow& CMakePictureDlg::Preview()
+wxWindow& MakePictureDialog::Preview()
 {
     return *m_preview;
 }
 
-int CMakePictureDlg::PreviewZoom() const
+int MakePictureDialog::PreviewZoom() const
 {
     return m_preview->Zoom();
 }
 
-wxPoint CMakePictureDlg::PreviewOrigin() const
+wxPoint MakePictureDialog::PreviewOrigin() const
 {
     return m_preview->Origin();
 }
 
-void CMakePictureDlg::CreateControls()
+void MakePictureDialog::CreateControls()
 {
     auto* panes = new wxBoxSizer(wxHORIZONTAL);
     m_source = new PicturePane(this);
@@ -236,7 +236,7 @@ void CMakePictureDlg::CreateControls()
     });
 }
 
-std::optional<PictureSize> CMakePictureDlg::ChosenFit() const
+std::optional<PictureSize> MakePictureDialog::ChosenFit() const
 {
     const int chosen = m_size->GetSelection();
     if (chosen >= 0 && chosen < static_cast<int>(kPhoneSizes.size()))
@@ -246,7 +246,7 @@ std::optional<PictureSize> CMakePictureDlg::ChosenFit() const
     return std::nullopt;  // the picture's own size
 }
 
-void CMakePictureDlg::ApplyControls()
+void MakePictureDialog::ApplyControls()
 {
     const bool typed = m_size->GetSelection() == static_cast<int>(m_size->GetCount()) - 1;
     m_width->Enable(typed);
@@ -268,7 +268,7 @@ void CMakePictureDlg::ApplyControls()
     ToneCopy();
 }
 
-void CMakePictureDlg::ReadSource()
+void MakePictureDialog::ReadSource()
 {
     WorkingCopyOutcome read = m_reader(m_options, kPaneBox);
     m_copyRead = true;
@@ -279,7 +279,7 @@ void CMakePictureDlg::ReadSource()
     m_source->ShowLight(m_copy.view);
 }
 
-void CMakePictureDlg::ToneCopy()
+void MakePictureDialog::ToneCopy()
 {
     m_result = m_failure ? CBitmap() : ToneWorkingCopy(m_copy.shaped, m_options);
     m_preview->ShowPicture(m_result);

@@ -21,13 +21,13 @@ class PicturePane;
 // size and fit into a working copy at the result's size; the other options
 // only tone that copy again, through the core's road, so the preview holds
 // exactly the bits that the converter gives with the same options.
-class CMakePictureDlg : public wxDialog {
+class MakePictureDialog : public wxDialog {
 public:
     // Reads the source into a working copy for the given fit and crop.
     using SourceReader = std::function<WorkingCopyOutcome(const ToneOptions&, PictureSize viewBox)>;
 
     // `sourceSize` is the size of the picture as it is shown, before any reading.
-    CMakePictureDlg(wxWindow* parent, SourceReader reader, PictureSize sourceSize);
+    MakePictureDialog(wxWindow* parent, SourceReader reader, PictureSize sourceSize);
 
     // Whether the source could be read; the dialog is not shown otherwise.
     const std::optional<Failure>& ReadFailure() const { return m_failure; }

@@ -48,6 +48,11 @@ private:
 std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
                                            ReplaceMode mode, PendingFlushes* later = nullptr);
 
+// Writes `bytes` into the existing file at `target` where it is, neither
+// creating nor emptying it: for a device or a pipe, which has no content to
+// lose and cannot be replaced.
+std::optional<FileError> WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes);
+
 // Makes the file at `path` hold `bytes`, for a cache file that is made again
 // when it is lost: a new file, or an empty one (as a service that asks for
 // the file makes it, and may read it back through its own descriptor), is

@@ -97,29 +97,6 @@ CFile::CFile(StandardStream stream, std::string name)
 {
 }
 
-CFile::~CFile()
-{
-    Abort();
-}
-
-CFile::CFile(CFile&& other) noexcept
-    : m_hFile(std::exchange(other.m_hFile, kNoFile)),
-      m_bCloseOnDelete(other.m_bCloseOnDelete),
-      m_strFileName(std::move(other.m_strFileName))
-{
-}
-
-CFile& CFile::operator=(CFile&& other) noexcept
-{
-    if (this != &other) {
-        Abort();
-        m_hFile = std::exchange(other.m_hFile, kNoFile);
-        m_bCloseOnDelete = other.m_bCloseOnDelete;
-        m_strFileName = std::move(other.m_strFileName);
-    }
-    return *this;
-}
-
 std::optional<FileError> CFile::OpenForReading(const std::string& path)
 {
     Abort();

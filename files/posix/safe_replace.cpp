@@ -107,17 +107,6 @@ std::string TemporaryPathBeside(const std::string& target)
     return path;
 }
 
-std::optional<FileError> WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes)
-{
-    CFile file;
-    auto error = file.OpenForWriting(target);
-    if (!error)
-        error = file.Write(bytes);
-    if (!error)
-        error = file.Close();
-    return error;
-}
-
 // `replaced` is the status of the file replaced, null for a new file, which
 // in KeepExisting mode takes its name only while no file has it.
 std::optional<FileError> WriteBesideAndRename(const std::string& target, const struct stat* replaced,

@@ -153,29 +153,6 @@ CFile::CFile(StandardStream stream, std::string name)
         m_hFile = kNoFile;
 }
 
-CFile::~CFile()
-{
-    Abort();
-}
-
-CFile::CFile(CFile&& other) noexcept
-    : m_hFile(std::exchange(other.m_hFile, kNoFile)),
-      m_bCloseOnDelete(other.m_bCloseOnDelete),
-      m_strFileName(std::move(other.m_strFileName))
-{
-}
-
-CFile& CFile::operator=(CFile&& other) noexcept
-{
-    if (this != &other) {
-        Abort();
-        m_hFile = std::exchange(other.m_hFile, kNoFile);
-        m_bCloseOnDelete = other.m_bCloseOnDelete;
-        m_strFileName = std::move(other.m_strFileName);
-    }
-    return *this;
-}
-
 // Readers share the file with other readers only; a writer (a save) is
 // refused while one reads, and a reader while one saves.
 std::optional<FileError> CFile::OpenForReading(const std::string& path)

@@ -40,17 +40,6 @@ std::string TemporaryPathBeside(const std::string& target)
     return path;
 }
 
-std::optional<FileError> WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes)
-{
-    CFile file;
-    auto error = file.OpenForWriting(target);
-    if (!error)
-        error = file.Write(bytes);
-    if (!error)
-        error = file.Close();
-    return error;
-}
-
 // `existing` holds the file replaced, alone, until the new file is complete;
 // it is closed (not open, for a new file) just before the new file takes the
 // name, which a file still open would refuse. A new file in KeepExisting mode

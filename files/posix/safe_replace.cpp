@@ -1,4 +1,5 @@
 #include "safe_replace.h"
+#include "temporary_file.h"
 
 #include "file.h"
 #include "native_file.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <random>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -83,29 +82,24 @@ std::optional<FileError> FlushFileSystem(const std::vector<std::string>& folders
     return FlushEachFolder(folders);
 }
 
-// A name beside `target` for the new file while it is written: a dot, the
-// target's name (shortened so that the name and the whole path fit the
-// system's limits) and a random suffix.
-std::string TemporaryPathBeside(const std::string& target)
-{
-    static constexpr std::string_view kSuffixChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr std::size_t kSuffixLength = 6;
-    thread_local std::minstd_rand random(std::random_device{}());
+}  // namespace
 
+// The target's name is shortened so that the name and the whole path fit the
+// system's limits.
+std::string TemporaryNameStem(const std::string& target)
+{
     const std::size_t slash = target.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t added = 2 + kSuffixLength;  // the two dots and the suffix
+    const std::size_t added = 2 + kTemporarySuffixLength;  // the two dots and the suffix
     const std::size_t pathRoom = PATH_MAX - 1 > nameStart + added ? PATH_MAX - 1 - nameStart - added : 0;
     std::size_t nameLength = std::min({target.size() - nameStart, std::size_t{NAME_MAX} - added, pathRoom});
     while (nameLength > 0 && (static_cast<unsigned char>(target[nameStart + nameLength]) & 0xC0) == 0x80)
         --nameLength;  // do not cut a character in two
 
-    std::string path = target.substr(0, nameStart) + "." + target.substr(nameStart, nameLength) + ".";
-    std::uniform_int_distribution<std::size_t> pick(0, kSuffixChars.size() - 1);
-    for (std::size_t i = 0; i < kSuffixLength; ++i)
-        path += kSuffixChars[pick(random)];
-    return path;
+    return target.substr(0, nameStart) + "." + target.substr(nameStart, nameLength) + ".";
 }
+
+namespace {
 
 // `replaced` is the status of the file replaced, null for a new file, which
 // in KeepExisting mode takes its name only while no file has it.
@@ -113,20 +107,11 @@ std::optional<FileError> WriteBesideAndRename(const std::string& target, const s
                                               std::span<const std::uint8_t> bytes, ReplaceMode mode,
                                               PendingFlushes* later)
 {
-    constexpr int kAttempts = 100;
     CFile temporary;
     std::string temporaryPath;
-    std::optional<FileError> error;
-    for (int attempt = 0; attempt < kAttempts && !temporary.IsOpen(); ++attempt) {
-        temporaryPath = TemporaryPathBeside(target);
-        error = temporary.CreateNew(temporaryPath);
-        if (error && error->number != EEXIST)
-            break;
-    }
-    if (!temporary.IsOpen()) {
-        error->operation = FileOperation::Creating;
+    std::optional<FileError> error = CreateTemporaryBeside(target, temporary, temporaryPath);
+    if (error)
         return error;
-    }
     const auto discard = [&] {
         temporary.Abort();
         CFile::Remove(temporaryPath);

@@ -1,4 +1,5 @@
 #include "safe_replace.h"
+#include "temporary_file.h"
 
 #include "file.h"
 #include "file_system.h"
@@ -7,38 +8,32 @@
 #include "wide_text.h"
 
 #include <cerrno>
-#include <random>
-#include <string_view>
 
 namespace {
 
 // The most UTF-16 units in one part of a path.
 constexpr std::size_t kLongestName = 255;
 
-// A name beside `target` for the new file while it is written: a dot, the
-// target's name (shortened so that the name fits) and a random suffix.
-std::string TemporaryPathBeside(const std::string& target)
-{
-    static constexpr std::string_view kSuffixChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr std::size_t kSuffixLength = 6;
-    thread_local std::minstd_rand random(std::random_device{}());
+}  // namespace
 
+// The target's name is shortened so that it fits the most UTF-16 units of a
+// part of a path.
+std::string TemporaryNameStem(const std::string& target)
+{
     std::size_t nameStart = target.size();
     while (nameStart > 0 && !IsPathSeparator(target[nameStart - 1]) && target[nameStart - 1] != ':')
         --nameStart;
     std::wstring name = WideFromUtf8(target.substr(nameStart)).value_or(L"");
-    const std::size_t room = kLongestName - 2 - kSuffixLength;  // the two dots and the suffix
+    const std::size_t room = kLongestName - 2 - kTemporarySuffixLength;  // the two dots and the suffix
     if (name.size() > room) {
         name.resize(room);
         if (name.back() >= 0xD800 && name.back() <= 0xDBFF)
             name.pop_back();  // do not cut a character in two
     }
-    std::string path = target.substr(0, nameStart) + "." + Utf8FromWide(name) + ".";
-    std::uniform_int_distribution<std::size_t> pick(0, kSuffixChars.size() - 1);
-    for (std::size_t i = 0; i < kSuffixLength; ++i)
-        path += kSuffixChars[pick(random)];
-    return path;
+    return target.substr(0, nameStart) + "." + Utf8FromWide(name) + ".";
 }
+
+namespace {
 
 // `existing` holds the file replaced, alone, until the new file is complete;
 // it is closed (not open, for a new file) just before the new file takes the
@@ -47,20 +42,11 @@ std::string TemporaryPathBeside(const std::string& target)
 std::optional<FileError> WriteBesideAndMove(const std::string& target, CFile* existing,
                                             std::span<const std::uint8_t> bytes, ReplaceMode mode)
 {
-    constexpr int kAttempts = 100;
     CFile temporary;
     std::string temporaryPath;
-    std::optional<FileError> error;
-    for (int attempt = 0; attempt < kAttempts && !temporary.IsOpen(); ++attempt) {
-        temporaryPath = TemporaryPathBeside(target);
-        error = temporary.CreateNew(temporaryPath);
-        if (error && error->number != EEXIST)
-            break;
-    }
-    if (!temporary.IsOpen()) {
-        error->operation = FileOperation::Creating;
+    std::optional<FileError> error = CreateTemporaryBeside(target, temporary, temporaryPath);
+    if (error)
         return error;
-    }
     temporary.SetFilePath(FullPath(target));
     error = temporary.Write(bytes);
     // MOVEFILE_WRITE_THROUGH makes the move itself durable, not the data of a

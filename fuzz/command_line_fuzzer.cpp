@@ -29,25 +29,30 @@ bool IsSwitch(const std::string& argument)
 
 }  // namespace
 
-// The arguments are the input split at NUL bytes. The file is the first
-// non-empty argument that is not a switch; it is opened exactly when there is
-// one and no switch selects another command, and the files play no part in
-// which command a switch selects.
+// The arguments are the input split at NUL bytes. Switches stand before the
+// first "--", which ends them. The file is the first non-empty argument that
+// is not a switch; it is opened exactly when there is one and no switch
+// selects another command, and the files play no part in which command a
+// switch selects.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::vector<std::string> arguments = SplitAtNul(data, size);
     const CCommandLineInfo info = ParseCommandLine(arguments);
-    const auto file =
-        std::ranges::find_if(arguments, [](const std::string& a) { return !a.empty() && !IsSwitch(a); });
+    const auto end = std::ranges::find(arguments, std::string("--"));
+    std::vector<std::string> files;
+    std::copy_if(arguments.begin(), end, std::back_inserter(files), [](const std::string& a) { return !IsSwitch(a); });
+    if (end != arguments.end())
+        files.insert(files.end(), std::next(end), arguments.end());
+    const auto file = std::ranges::find_if(files, [](const std::string& a) { return !a.empty(); });
 
     std::vector<std::string> switchesOnly;
-    std::ranges::copy_if(arguments, std::back_inserter(switchesOnly), IsSwitch);
+    std::copy_if(arguments.begin(), end, std::back_inserter(switchesOnly), IsSwitch);
     const CCommandLineInfo bySwitches = ParseCommandLine(switchesOnly);
     ABORT_UNLESS(bySwitches.m_nShellCommand != CCommandLineInfo::FileOpen);
 
     if (bySwitches.m_nShellCommand != CCommandLineInfo::FileNew) {
         ABORT_UNLESS(info.m_nShellCommand == bySwitches.m_nShellCommand);
-    } else if (file != arguments.end()) {
+    } else if (file != files.end()) {
         ABORT_UNLESS(info.m_nShellCommand == CCommandLineInfo::FileOpen);
         ABORT_UNLESS(info.m_strFileName == *file);
     } else {

@@ -8,13 +8,7 @@ if(MONOFRAME_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Warnings for every target of ours; errors too when MONOFRAME_WERROR is on (CI).
-function(monoframe_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion)
-  if(MONOFRAME_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Warnings.cmake)
 
 # A private desktop session for a test (tests/hermetic-run): its own HOME and
 # XDG_* folders and D-Bus session bus, and with DISPLAY its own X server.

@@ -10,6 +10,7 @@ enum : int {
     ID_ABOUT = 106,
     IDS_HINT = 107,
     ID_MAKE_PICTURE = 108,
+    ID_EDIT_MODE = 109,
     ID_ZOOM_IN = 140,
     ID_ZOOM_OUT = 141,
     ID_ZOOM_RESET = 142,
@@ -19,16 +20,21 @@ enum : int {
     ID_PREVIOUS_PICTURE = 146,
     ID_COPY = 147,
     ID_PASTE = 148,
+    ID_NEW = 149,
+    ID_UNDO = 150,
+    ID_REDO = 151,
+    ID_CANVAS_SIZE = 152,
     IDC_CONTACT = 1001,
 };
 
 // The first and last command ids that the main window dispatches.
 inline constexpr int kFirstCommandId = ID_OPEN;
-inline constexpr int kLastCommandId = ID_MAKE_PICTURE;
+inline constexpr int kLastCommandId = ID_EDIT_MODE;
 // The view's zoom commands, which come from the keyboard only.
 inline constexpr int kFirstZoomCommandId = ID_ZOOM_IN;
 inline constexpr int kLastZoomCommandId = ID_ZOOM_RESET;
 // Ending the program, reading the file again, stepping through its folder,
-// copying and pasting: keyboard commands too.
+// copying and pasting, a new picture, undo, redo and the canvas size:
+// keyboard commands too.
 inline constexpr int kFirstFileKeyCommandId = ID_QUIT;
-inline constexpr int kLastFileKeyCommandId = ID_PASTE;
+inline constexpr int kLastFileKeyCommandId = ID_CANVAS_SIZE;

@@ -240,11 +240,14 @@ void CMainDlg::ShowPicture()
 
 void CMainDlg::UpdateTitle()
 {
+    if (!GetHandle())
+        return;
     if (m_strPathName.empty() || !m_bitmap.HasPicture()) {
         SetTitle(FromCore(kAppName));
         return;
     }
-    const wxString name = wxString::FromUTF8(DisplayName(m_strPathName));
+    // An edited picture's name is marked, as the desktop's editors mark it.
+    const wxString name = (HasUnsavedChanges() ? "*" : "") + wxString::FromUTF8(DisplayName(m_strPathName));
     SetTitle(m_wndView.Zoom() == 1 ? wxString::Format(FromCore(kTitleWithFile), name)
                                    : wxString::Format(FromCore(kTitleWithZoom), name, m_wndView.Zoom()));
 }
@@ -268,6 +271,7 @@ bool CMainDlg::LoadFile(const std::string& path)
         return false;
     }
     m_bitmap = std::move(outcome.picture);
+    m_history.Start(m_bitmap);
     m_bLoadedFromBmp = ConvertedFormat(outcome.format) == PictureFormat::Ota;
     return true;
 }
@@ -283,6 +287,8 @@ bool CMainDlg::SaveFileAs(const std::string& path, PictureFormat format, Replace
         ShowFailure(BoxOwner(), *failure, path);
         return false;
     }
+    m_history.MarkSaved();
+    UpdateTitle();
     return true;
 }
 
@@ -423,6 +429,7 @@ void CMainDlg::OnPaste()
 void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& sourcePath)
 {
     m_bitmap = picture;
+    m_history.Start(m_bitmap);
     // Made, not read from an OTA file: Save To proposes OTA.
     m_bLoadedFromBmp = true;
     m_strPathName = sourcePath;

@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "bitmap_view.h"
+#include "edit_history.h"
 #include "file_chooser.h"
 #include "folder_pictures.h"
 #include "picture_format.h"
@@ -42,6 +43,8 @@ public:
     bool SaveFile(const std::string& path, PictureFormat format);
 
     const CBitmap& Picture() const { return m_bitmap; }
+    // True while the picture shown has changes that no file holds.
+    bool HasUnsavedChanges() const { return m_history.HasUnsavedChanges(); }
     bool LoadedFromBmp() const { return m_bLoadedFromBmp; }
     const std::string& PathName() const { return m_strPathName; }
     CBitmapView& View() { return m_wndView; }
@@ -98,6 +101,8 @@ private:
     wxToolBar m_wndToolBar;
     CBitmapView m_wndView;
     CBitmap m_bitmap;
+    // The pictures of the editing session, from the one opened or made.
+    EditHistory m_history;
     bool m_bLoadedFromBmp = false;
     wxAcceleratorTable m_hAccel;
     std::string m_strPathName;

@@ -2,6 +2,7 @@
 
 #include "luma.h"
 #include "padded_rows.h"
+#include "scanline_deflate.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -62,37 +64,79 @@ bool HoldsTogether(const GreyRaster& raster)
     return raster.pixels.size() >= raster.stride * static_cast<std::size_t>(raster.height - 1) + rowBytes;
 }
 
-// Writes every row; false when the library reported an error. Nothing here
-// needs destroying, since an error leaves by longjmp.
-bool WriteRows(png_structp png, png_infop info, const GreyRaster& raster, PngCompression compression)
+// Writes every row at zlib's best compression; false when the library
+// reported an error. Nothing here needs destroying, since an error leaves by
+// longjmp.
+bool WriteRows(png_structp png, png_infop info, const GreyRaster& raster)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(raster.width), static_cast<png_uint_32>(raster.height),
                  raster.bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    const bool fast = compression == PngCompression::Fast;
-    if (fast) {
-        png_set_compression_strategy(png, Z_RLE);
-        // The library keeps the row above only when told of Up before the first row.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
-    } else {
-        png_set_compression_level(png, Z_BEST_COMPRESSION);
-        // Filters rarely shrink one-bit rows; for grey levels the library chooses per row.
-        if (raster.bitDepth == 1)
-            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    }
+    png_set_compression_level(png, Z_BEST_COMPRESSION);
+    // Filters rarely shrink one-bit rows; for grey levels the library chooses per row.
+    if (raster.bitDepth == 1)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
-    const std::size_t rowBytes = RowBytes(raster);
-    for (int y = 0; y < raster.height; ++y) {
-        const std::uint8_t* row = raster.pixels.data() + static_cast<std::size_t>(y) * raster.stride;
-        if (fast && y > 0)
-            png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                           std::equal(row, row + rowBytes, row - raster.stride) ? PNG_FILTER_UP : PNG_FILTER_NONE);
-        png_write_row(png, row);
-    }
+    for (int y = 0; y < raster.height; ++y)
+        png_write_row(png, raster.pixels.data() + static_cast<std::size_t>(y) * raster.stride);
     png_write_end(png, nullptr);
     return true;
+}
+
+void AppendBigEndian(std::vector<std::uint8_t>& file, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// Starts a chunk: a length that EndChunk fills in, and the type.
+std::size_t BeginChunk(std::vector<std::uint8_t>& file, std::string_view type)
+{
+    const std::size_t start = file.size();
+    AppendBigEndian(file, 0);
+    file.insert(file.end(), type.begin(), type.end());
+    return start;
+}
+
+void EndChunk(std::vector<std::uint8_t>& file, std::size_t start)
+{
+    const std::size_t typeAndData = file.size() - start - 4;
+    const auto length = static_cast<std::uint32_t>(typeAndData - 4);
+    for (std::size_t i = 0; i < 4; ++i)
+        file[start + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    AppendBigEndian(file, static_cast<std::uint32_t>(crc32(0, file.data() + start + 4, static_cast<uInt>(typeAndData))));
+}
+
+static_assert(kMaxSourceSide <= ScanlineDeflate::kMaxRowBytes, "a row of grey levels can be repeated");
+
+// The file written here, without the library: its image data is made the
+// quick way, each row compared with the one above (ScanlineDeflate).
+std::vector<std::uint8_t> EncodeFast(const GreyRaster& raster)
+{
+    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::size_t header = BeginChunk(file, "IHDR");
+    AppendBigEndian(file, static_cast<std::uint32_t>(raster.width));
+    AppendBigEndian(file, static_cast<std::uint32_t>(raster.height));
+    // Grey, deflate, PNG's filters, no interlacing.
+    file.insert(file.end(), {static_cast<std::uint8_t>(raster.bitDepth), 0, 0, 0, 0});
+    EndChunk(file, header);
+    const std::size_t data = BeginChunk(file, "IDAT");
+    const std::size_t rowBytes = RowBytes(raster);
+    ScanlineDeflate deflate(rowBytes, file);
+    for (int y = 0; y < raster.height; ++y) {
+        const std::span<const std::uint8_t> row =
+            raster.pixels.subspan(static_cast<std::size_t>(y) * raster.stride, rowBytes);
+        if (y > 0 && std::equal(row.begin(), row.end(), row.data() - raster.stride))
+            deflate.RepeatRow(row);
+        else
+            deflate.AddRow(row);
+    }
+    deflate.Finish();
+    EndChunk(file, data);
+    EndChunk(file, BeginChunk(file, "IEND"));
+    return file;
 }
 
 }  // namespace
@@ -101,13 +145,20 @@ std::vector<std::uint8_t> EncodePng(const GreyRaster& raster, PngCompression com
 {
     if (!HoldsTogether(raster))
         return {};
+    if (compression == PngCompression::Fast) {
+        try {
+            return EncodeFast(raster);
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
+    }
     Output output;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     bool written = false;
     if (info != nullptr) {
         png_set_write_fn(png, &output, OnWrite, OnFlush);
-        written = WriteRows(png, info, raster, compression);
+        written = WriteRows(png, info, raster);
     }
     png_destroy_write_struct(&png, &info);
     return written ? std::move(output.bytes) : std::vector<std::uint8_t>{};

@@ -22,38 +22,44 @@ std::string ChunkTypes(const Bytes& png)
     return types;
 }
 
+constexpr PngCompression kCompressions[] = {PngCompression::Smallest, PngCompression::Fast};
+
 TEST(PngWriter, WritesAOneBitPictureAsOneBitGreyThatReadsBackTheSame)
 {
-    for (const auto& [w, h] : {std::pair{1, 1}, {7, 3}, {8, 8}, {13, 7}, {72, 14}, {255, 255}}) {
-        const CBitmap picture = PatternPicture(w, h);
-        const Bytes png = EncodePng(picture);
-        ASSERT_GT(png.size(), 33u);
-        EXPECT_EQ(png[24], 1) << "bit depth";
-        EXPECT_EQ(png[25], 0) << "colour type: grey";
-        EXPECT_EQ(ChunkTypes(png), "IHDR IDAT IEND ");
-        RecordingSink sink;
-        MemorySource source(png);
-        ASSERT_EQ(ReadPng(source, sink, kMaxSourceSide), PngError::None) << w << " x " << h;
-        EXPECT_EQ(sink.light, LightOf(picture)) << w << " x " << h;
+    for (const PngCompression compression : kCompressions) {
+        for (const auto& [w, h] : {std::pair{1, 1}, {7, 3}, {8, 8}, {13, 7}, {72, 14}, {255, 255}}) {
+            const CBitmap picture = PatternPicture(w, h);
+            const Bytes png = EncodePng(picture, compression);
+            ASSERT_GT(png.size(), 33u);
+            EXPECT_EQ(png[24], 1) << "bit depth";
+            EXPECT_EQ(png[25], 0) << "colour type: grey";
+            EXPECT_EQ(ChunkTypes(png), "IHDR IDAT IEND ");
+            RecordingSink sink;
+            MemorySource source(png);
+            ASSERT_EQ(ReadPng(source, sink, kMaxSourceSide), PngError::None) << w << " x " << h;
+            EXPECT_EQ(sink.light, LightOf(picture)) << w << " x " << h;
+        }
     }
 }
 
 TEST(PngWriter, WritesGreyRastersOfOneAndEightBitsFromPackedRows)
 {
-    // Rows of 3 pixels, 4 bytes apart.
-    const Bytes grey{0, 128, 255, 99, 1, 2, 3, 99};
-    const Bytes greyPng = EncodePng(GreyRaster{3, 2, 8, 4, grey});
-    RecordingSink greySink;
-    MemorySource greySource(greyPng);
-    ASSERT_EQ(ReadPng(greySource, greySink, kMaxSourceSide), PngError::None);
-    EXPECT_EQ(greySink.light, (std::vector<Luma>{0, 128000, 255000, 1000, 2000, 3000}));
+    for (const PngCompression compression : kCompressions) {
+        // Rows of 3 pixels, 4 bytes apart; the last two rows the same.
+        const Bytes grey{0, 128, 255, 99, 1, 2, 3, 99, 1, 2, 3};
+        const Bytes greyPng = EncodePng(GreyRaster{3, 3, 8, 4, grey}, compression);
+        RecordingSink greySink;
+        MemorySource greySource(greyPng);
+        ASSERT_EQ(ReadPng(greySource, greySink, kMaxSourceSide), PngError::None);
+        EXPECT_EQ(greySink.light, (std::vector<Luma>{0, 128000, 255000, 1000, 2000, 3000, 1000, 2000, 3000}));
 
-    const Bytes bits{0b1010'0000, 0xFF, 0b0110'0000, 0xFF};
-    const Bytes bitPng = EncodePng(GreyRaster{3, 2, 1, 2, bits});
-    RecordingSink bitSink;
-    MemorySource bitSource(bitPng);
-    ASSERT_EQ(ReadPng(bitSource, bitSink, kMaxSourceSide), PngError::None);
-    EXPECT_EQ(bitSink.light, (std::vector<Luma>{255000, 0, 255000, 0, 255000, 255000}));
+        const Bytes bits{0b1010'0000, 0xFF, 0b0110'0000, 0xFF};
+        const Bytes bitPng = EncodePng(GreyRaster{3, 2, 1, 2, bits}, compression);
+        RecordingSink bitSink;
+        MemorySource bitSource(bitPng);
+        ASSERT_EQ(ReadPng(bitSource, bitSink, kMaxSourceSide), PngError::None);
+        EXPECT_EQ(bitSink.light, (std::vector<Luma>{255000, 0, 255000, 0, 255000, 255000}));
+    }
 }
 
 TEST(PngWriter, WritesNothingForARasterThatDoesNotHoldTogether)
@@ -63,8 +69,10 @@ TEST(PngWriter, WritesNothingForARasterThatDoesNotHoldTogether)
         {0, 1, 8, 1, pixels},      {1, 0, 8, 1, pixels},    {16385, 1, 8, 16385, Bytes(16385)},
         {2, 2, 4, 1, pixels},      {9, 1, 1, 1, pixels},    {8, 9, 8, 8, pixels},
     };
-    for (const GreyRaster& raster : rasters)
-        EXPECT_TRUE(EncodePng(raster).empty()) << raster.width << " x " << raster.height << " at " << raster.bitDepth;
+    for (const PngCompression compression : kCompressions)
+        for (const GreyRaster& raster : rasters)
+            EXPECT_TRUE(EncodePng(raster, compression).empty())
+                << raster.width << " x " << raster.height << " at " << raster.bitDepth;
     EXPECT_TRUE(EncodePng(CBitmap{}).empty());
 }
 

@@ -63,8 +63,8 @@ std::array<std::uint64_t, 256> SpreadBytes(unsigned factor)
 }
 
 // PNG's one-bit grey rows (1 for white) of the picture with each pixel made
-// a `factor` x `factor` square: each source row is spread once and copied to
-// the rows that repeat it.
+// `factor` pixels wide, a row for each row of the picture: the rows of the
+// thumbnail, each `factor` times.
 struct EnlargedRows {
     std::size_t stride;
     std::vector<std::uint8_t> pixels;
@@ -79,11 +79,10 @@ EnlargedRows Enlarge(const CBitmap& picture, int factor)
     const std::vector<std::uint8_t> source = PaddedRows(picture, OnesAre::White);
     const bool byBytes = 8 * f <= BitRow::kMostBits;
     const std::array<std::uint64_t, 256> spread = byBytes ? SpreadBytes(f) : std::array<std::uint64_t, 256>{};
-    std::vector<std::uint8_t> pixels(stride * f * static_cast<std::size_t>(picture.Height()));
+    std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(picture.Height()));
     for (std::size_t y = 0; y < static_cast<std::size_t>(picture.Height()); ++y) {
         const std::uint8_t* in = source.data() + y * sourceStride;
-        std::uint8_t* first = pixels.data() + y * f * stride;
-        BitRow row(first);
+        BitRow row(pixels.data() + y * stride);
         if (byBytes) {
             for (std::size_t x = 0; x + 8 <= width; x += 8)
                 row.Append(spread[in[x / 8]], 8 * f);
@@ -94,8 +93,6 @@ EnlargedRows Enlarge(const CBitmap& picture, int factor)
                 row.AppendCopies((static_cast<unsigned>(in[x / 8]) >> (7 - x % 8) & 1u) != 0, f);
         }
         row.Finish();
-        for (std::size_t k = 1; k < f; ++k)
-            std::copy_n(first, stride, first + k * stride);
     }
     return {stride, std::move(pixels)};
 }
@@ -125,7 +122,7 @@ std::vector<std::uint8_t> ThumbnailPng(const CBitmap& picture, int size)
         if (thumbnail.width > source.width) {
             const int factor = thumbnail.width / source.width;
             const EnlargedRows rows = Enlarge(picture, factor);
-            return EncodePng(GreyRaster{thumbnail.width, thumbnail.height, 1, rows.stride, rows.pixels},
+            return EncodePng(GreyRaster{thumbnail.width, thumbnail.height, 1, rows.stride, rows.pixels, factor},
                              PngCompression::Fast);
         }
         // Grey pixels are seen from afar, so they are averaged as light is.

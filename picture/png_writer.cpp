@@ -52,6 +52,16 @@ std::size_t RowBytes(const GreyRaster& raster)
     return (static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.bitDepth) + 7) / 8;
 }
 
+int RowsGiven(const GreyRaster& raster)
+{
+    return raster.height / raster.rowCopies;
+}
+
+std::span<const std::uint8_t> RowGiven(const GreyRaster& raster, int row)
+{
+    return raster.pixels.subspan(static_cast<std::size_t>(row) * raster.stride, RowBytes(raster));
+}
+
 bool HoldsTogether(const GreyRaster& raster)
 {
     if (raster.width < 1 || raster.width > kMaxSourceSide || raster.height < 1 || raster.height > kMaxSourceSide)
@@ -59,9 +69,9 @@ bool HoldsTogether(const GreyRaster& raster)
     if (raster.bitDepth != 1 && raster.bitDepth != 8)
         return false;
     const std::size_t rowBytes = RowBytes(raster);
-    if (raster.stride < rowBytes)
+    if (raster.stride < rowBytes || raster.rowCopies < 1 || raster.height % raster.rowCopies != 0)
         return false;
-    return raster.pixels.size() >= raster.stride * static_cast<std::size_t>(raster.height - 1) + rowBytes;
+    return raster.pixels.size() >= raster.stride * static_cast<std::size_t>(RowsGiven(raster) - 1) + rowBytes;
 }
 
 // Writes every row at zlib's best compression; false when the library
@@ -79,8 +89,9 @@ bool WriteRows(png_structp png, png_infop info, const GreyRaster& raster)
     if (raster.bitDepth == 1)
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
-    for (int y = 0; y < raster.height; ++y)
-        png_write_row(png, raster.pixels.data() + static_cast<std::size_t>(y) * raster.stride);
+    for (int row = 0; row < RowsGiven(raster); ++row)
+        for (int copy = 0; copy < raster.rowCopies; ++copy)
+            png_write_row(png, RowGiven(raster, row).data());
     png_write_end(png, nullptr);
     return true;
 }
@@ -123,15 +134,15 @@ std::vector<std::uint8_t> EncodeFast(const GreyRaster& raster)
     file.insert(file.end(), {static_cast<std::uint8_t>(raster.bitDepth), 0, 0, 0, 0});
     EndChunk(file, header);
     const std::size_t data = BeginChunk(file, "IDAT");
-    const std::size_t rowBytes = RowBytes(raster);
-    ScanlineDeflate deflate(rowBytes, file);
-    for (int y = 0; y < raster.height; ++y) {
-        const std::span<const std::uint8_t> row =
-            raster.pixels.subspan(static_cast<std::size_t>(y) * raster.stride, rowBytes);
+    ScanlineDeflate deflate(RowBytes(raster), file);
+    for (int y = 0; y < RowsGiven(raster); ++y) {
+        const std::span<const std::uint8_t> row = RowGiven(raster, y);
         if (y > 0 && std::equal(row.begin(), row.end(), row.data() - raster.stride))
             deflate.RepeatRow(row);
         else
             deflate.AddRow(row);
+        for (int copy = 1; copy < raster.rowCopies; ++copy)
+            deflate.RepeatRow(row);
     }
     deflate.Finish();
     EndChunk(file, data);

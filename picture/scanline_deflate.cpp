@@ -213,8 +213,23 @@ void ScanlineDeflate::AddBytes(std::span<const std::uint8_t> bytes)
         }
         if (m_run > 0)
             EndRun();
-        AddLiteral(*next);
-        m_last = *next++;
+        // Literals one after another, the commonest case, with the block's
+        // state held in locals.
+        std::size_t count = m_tokenCount;
+        std::uint32_t* const tokens = m_tokens.get();
+        std::uint8_t last = *next;
+        do {
+            if (count == kBlockTokens) {
+                m_tokenCount = count;
+                WriteBlock(false);
+                count = 0;
+            }
+            last = *next++;
+            tokens[count++] = last;
+            ++m_literalLengthCounts[last];
+        } while (next != end && *next != last);
+        m_tokenCount = count;
+        m_last = last;
     }
 }
 
@@ -270,8 +285,12 @@ public:
         m_bits |= std::uint64_t{bits} << m_count;
         m_count += count;
         if (m_count >= 32) {
-            for (int i = 0; i < 4; ++i, m_bits >>= 8)
-                *m_next++ = static_cast<std::uint8_t>(m_bits);
+            m_next[0] = static_cast<std::uint8_t>(m_bits);
+            m_next[1] = static_cast<std::uint8_t>(m_bits >> 8);
+            m_next[2] = static_cast<std::uint8_t>(m_bits >> 16);
+            m_next[3] = static_cast<std::uint8_t>(m_bits >> 24);
+            m_next += 4;
+            m_bits >>= 32;
             m_count -= 32;
         }
     }

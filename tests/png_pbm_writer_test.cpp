@@ -59,6 +59,14 @@ TEST(PngWriter, WritesGreyRastersOfOneAndEightBitsFromPackedRows)
         MemorySource bitSource(bitPng);
         ASSERT_EQ(ReadPng(bitSource, bitSink, kMaxSourceSide), PngError::None);
         EXPECT_EQ(bitSink.light, (std::vector<Luma>{255000, 0, 255000, 0, 255000, 255000}));
+
+        // Each row given three times.
+        const Bytes copiedPng = EncodePng(GreyRaster{3, 6, 1, 2, bits, 3}, compression);
+        RecordingSink copiedSink;
+        MemorySource copiedSource(copiedPng);
+        ASSERT_EQ(ReadPng(copiedSource, copiedSink, kMaxSourceSide), PngError::None);
+        EXPECT_EQ(copiedSink.light, (std::vector<Luma>{255000, 0, 255000, 255000, 0, 255000, 255000, 0, 255000, 0,
+                                                       255000, 255000, 0, 255000, 255000, 0, 255000, 255000}));
     }
 }
 
@@ -68,6 +76,7 @@ TEST(PngWriter, WritesNothingForARasterThatDoesNotHoldTogether)
     const GreyRaster rasters[] = {
         {0, 1, 8, 1, pixels},      {1, 0, 8, 1, pixels},    {16385, 1, 8, 16385, Bytes(16385)},
         {2, 2, 4, 1, pixels},      {9, 1, 1, 1, pixels},    {8, 9, 8, 8, pixels},
+        {8, 9, 8, 8, pixels, 2},   {8, 8, 8, 8, pixels, 0},
     };
     for (const PngCompression compression : kCompressions)
         for (const GreyRaster& raster : rasters)

@@ -1,5 +1,7 @@
 #include "scale.h"
 
+#include "padded_rows.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -75,8 +77,12 @@ public:
         return static_cast<int>(level);
     }
 
-private:
     static constexpr std::size_t kLevels = 256;
+
+    // The least light of `level`.
+    Luma Least(std::size_t level) const { return m_least[level]; }
+
+private:
     static constexpr Luma kLevelStep = 64;
 
     // The least light, no less than `floor`, whose level is `level` or more.
@@ -171,32 +177,54 @@ std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize 
     std::vector<std::uint32_t> row(columns + 1);
     std::vector<Wide> sums(columns + 1);
     std::vector<Wide> carry(columns + 1);
-    std::vector<std::uint8_t> grey;
-    grey.reserve(columns * static_cast<std::size_t>(size.height));
-    // The averages are whole numbers below 2^35 over a divisor below 2^29: a
-    // double quotient is exact enough that its floor is the integer one's.
-    const double divide = static_cast<double>(divisor);
-    const std::span<const std::uint8_t> bits = picture.Bits();
+    std::vector<std::uint8_t> grey(columns * static_cast<std::size_t>(size.height));
+    std::uint8_t* nextGrey = grey.data();
+    // A sum's level without dividing it: the average light of a sum S,
+    // (S * kWhiteLuma + divisor / 2) / divisor rounded down, reaches a level's
+    // least light L when S * kWhiteLuma >= L * divisor - divisor / 2. So each
+    // level has a least sum, and a table gives the level at the start of each
+    // of a few thousand equal steps of sums (of about 62 units of light, no
+    // more than the darkest levels' spacing), from which a sum's level is a
+    // comparison or two up.
+    std::array<Wide, SrgbLevels::kLevels> leastSum{};
+    for (std::size_t level = 1; level < SrgbLevels::kLevels; ++level) {
+        const Wide reach = Wide{levels.Least(level)} * divisor - divisor / 2;
+        leastSum[level] = (reach + kWhiteLuma - 1) / kWhiteLuma;
+    }
+    unsigned sumShift = 0;
+    while ((divisor >> sumShift) >= 4096)
+        ++sumShift;
+    std::vector<std::uint8_t> levelAtStep((divisor >> sumShift) + 1);
+    for (std::size_t step = 0, level = 0; step < levelAtStep.size(); ++step) {
+        while (level + 1 < SrgbLevels::kLevels && leastSum[level + 1] <= Wide{step} << sumShift)
+            ++level;
+        levelAtStep[step] = static_cast<std::uint8_t>(level);
+    }
+    // What each pixel gives the output pixel after its first.
+    std::vector<std::uint32_t> restOfPixel(width);
+    for (std::size_t x = 0; x < width; ++x)
+        restOfPixel[x] = across.whole - across.part[x];
+    // A row as 1 for white and 0 for black, a byte a pixel, unpacked from
+    // whole bytes of its padded row.
+    const std::vector<std::uint8_t> padded = PaddedRows(picture, OnesAre::White);
+    const std::size_t paddedStride = PaddedRowBytes(picture.Width());
+    static const std::array<std::array<std::uint8_t, 8>, 256> kUnpacked = [] {
+        std::array<std::array<std::uint8_t, 8>, 256> unpacked{};
+        for (std::size_t value = 0; value < 256; ++value)
+            for (std::size_t bit = 0; bit < 8; ++bit)
+                unpacked[value][bit] = static_cast<std::uint8_t>(value >> (7 - bit) & 1u);
+        return unpacked;
+    }();
+    std::vector<std::uint8_t> whites(paddedStride * 8);
     for (std::size_t y = 0; y < static_cast<std::size_t>(picture.Height()); ++y) {
-        // Each output column is summed apart from the next, which the rest of
-        // its last pixel starts.
-        std::size_t column = 0;
-        std::uint32_t current = 0;
-        std::uint32_t next = 0;
-        for (std::size_t x = 0, k = y * width; x < width; ++x, ++k) {
-            const auto first = static_cast<std::size_t>(across.first[x]);
-            if (first != column) {
-                row[column] = current;
-                current = next;
-                next = 0;
-                column = first;
-            }
-            const std::uint32_t white = (static_cast<std::uint32_t>(bits[k / 8]) >> (7 - k % 8) & 1u) ^ 1u;
-            current += white * across.part[x];
-            next += white * (across.whole - across.part[x]);
+        for (std::size_t i = 0; i < paddedStride; ++i)
+            std::copy_n(kUnpacked[padded[y * paddedStride + i]].begin(), 8, whites.begin() + static_cast<std::ptrdiff_t>(8 * i));
+        std::fill(row.begin(), row.end(), 0);
+        for (std::size_t x = 0; x < width; ++x) {
+            const auto column = static_cast<std::size_t>(across.first[x]);
+            row[column] += whites[x] * across.part[x];
+            row[column + 1] += whites[x] * restOfPixel[x];
         }
-        row[column] = current;
-        row[column + 1] = next;
         const Wide part = down.part[y];
         const Wide rest = down.whole - part;
         for (std::size_t i = 0; i < columns; ++i) {
@@ -207,8 +235,10 @@ std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize 
         if (y + 1 < static_cast<std::size_t>(picture.Height()) && down.first[y + 1] == output)
             continue;
         for (std::size_t i = 0; i < columns; ++i) {
-            const double average = std::floor(static_cast<double>(sums[i] * kWhiteLuma + divisor / 2) / divide);
-            grey.push_back(static_cast<std::uint8_t>(levels.Of(static_cast<Luma>(average))));
+            std::size_t level = levelAtStep[sums[i] >> sumShift];
+            while (level + 1 < SrgbLevels::kLevels && sums[i] >= leastSum[level + 1])
+                ++level;
+            *nextGrey++ = static_cast<std::uint8_t>(level);
         }
         std::swap(sums, carry);
         std::fill(carry.begin(), carry.end(), 0);

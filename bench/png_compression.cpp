@@ -1,8 +1,11 @@
 // How zlib's levels and strategies and PNG's row filters trade size for time
-// on thumbnails: reads PNG files of grey pictures, encodes each again in every
-// way below, and prints, for the one-bit files and for the 8-bit ones apart,
+// on thumbnails, beside the PNG writer's own fast way (PngCompression::Fast):
+// reads PNG files of grey pictures, encodes each again in every way below, and
+// prints, for the one-bit files and for the 8-bit ones apart,
 // the total size and the total of each file's median encoding time.
 // Usage: png_compression FILE.png...
+#include "png_writer.h"
+
 #include <png.h>
 #include <zlib.h>
 
@@ -50,7 +53,7 @@ bool Read(const char* path, Raster& raster)
     return read;
 }
 
-enum class Filter { None, UpWhereRepeated, Adaptive };
+enum class Filter { None, UpWhereRepeated, Adaptive, OwnFast };
 
 struct Way {
     std::string name;
@@ -69,6 +72,11 @@ void Flush(png_structp) {}
 
 std::size_t Encode(const Raster& raster, const Way& way)
 {
+    if (way.filter == Filter::OwnFast)
+        return EncodePng(GreyRaster{static_cast<int>(raster.width), static_cast<int>(raster.height), raster.depth,
+                                    raster.stride, raster.pixels},
+                         PngCompression::Fast)
+            .size();
     std::vector<png_byte> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -109,6 +117,7 @@ int main(int argc, char** argv)
         ways.push_back({std::string(filterName) + ", run-length", filter, Z_RLE, 9});
         ways.push_back({std::string(filterName) + ", Huffman only", filter, Z_HUFFMAN_ONLY, 9});
     }
+    ways.push_back({"own: runs, repeated rows copied", Filter::OwnFast, 0, 0});
     // For each depth and way: total bytes and microseconds.
     std::map<int, std::vector<std::pair<std::size_t, double>>> totals;
     std::map<int, int> files;

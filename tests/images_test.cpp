@@ -1,6 +1,7 @@
 #include "files.h"
 #include "hicolor_icons.h"
 #include "images.h"
+#include "xpm_png.h"
 
 #include "monoframe_16.xpm"
 #include "monoframe_32.xpm"
@@ -75,9 +76,8 @@ TEST(HicolorIcons, AreTheProgramsOwnImages)
 
 TEST(Images, ComeInTheSizesTheWindowsUse)
 {
-    const wxBitmap strip = ToolbarStrip();
-    ASSERT_EQ(strip.GetSize(), wxSize(96, 16));
-    const wxImage cells = strip.ConvertToImage();
+    const wxImage cells = ToolbarStrip();
+    ASSERT_EQ(cells.GetSize(), wxSize(96, 16));
     for (int cell = 0; cell < 6; ++cell) {
         SCOPED_TRACE(cell);
         // Every image stands on pure green, the strip's transparent colour.
@@ -86,8 +86,25 @@ TEST(Images, ComeInTheSizesTheWindowsUse)
     }
     const wxIconBundle icons = ApplicationIcons();
     ASSERT_EQ(icons.GetIconCount(), 3u);
-    for (int side : {16, 32, 48})
-        EXPECT_EQ(icons.GetIcon(side, wxIconBundle::FALLBACK_NONE).GetSize(), wxSize(side, side));
+    for (const auto& [side, xpm] : {std::pair{16, monoframe_16_xpm}, {32, monoframe_32_xpm}, {48, monoframe_48_xpm}}) {
+        const wxIcon icon = icons.GetIcon(side, wxIconBundle::FALLBACK_NONE);
+        ASSERT_EQ(icon.GetSize(), wxSize(side, side));
+        // Pixel for pixel the XPM image: its colours, transparent where it has none.
+        const wxImage image = icon.ConvertToImage();
+        const std::optional<RgbaImage> expected = DecodeXpm(xpm);
+        ASSERT_TRUE(expected);
+        int differences = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::uint8_t* pixel = &expected->pixels[4 * static_cast<std::size_t>(y * side + x)];
+                const bool transparent = pixel[3] == 0;
+                if (image.IsTransparent(x, y) != transparent ||
+                    (!transparent && wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) !=
+                                         wxColour(pixel[0], pixel[1], pixel[2])))
+                    ++differences;
+            }
+        EXPECT_EQ(differences, 0) << side;
+    }
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ bool CMainDlg::CreateToolBar()
                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER))
         return false;
     m_wndToolBar.SetToolBitmapSize(wxSize(kToolImageSide, kToolImageSide));
-    wxImage strip = ToolbarStrip().ConvertToImage();
+    wxImage strip = ToolbarStrip();
     strip.SetMaskColour(0, 255, 0);
     for (const ToolEntry& entry : kToolEntries) {
         if (entry.command == 0) {

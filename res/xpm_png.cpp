@@ -1,9 +1,9 @@
 #include "xpm_png.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string_view>
 
 namespace {
@@ -46,10 +46,19 @@ std::uint32_t Crc32(std::string_view bytes)
 
 std::uint32_t Adler32(std::string_view bytes)
 {
+    // The sums are reduced once every 5552 bytes, the most after which b
+    // still fits in 32 bits.
+    constexpr std::size_t kMostUnreduced = 5552;
     std::uint32_t a = 1, b = 0;
-    for (char c : bytes) {
-        a = (a + static_cast<std::uint8_t>(c)) % 65521u;
-        b = (b + a) % 65521u;
+    while (!bytes.empty()) {
+        const std::size_t length = std::min(bytes.size(), kMostUnreduced);
+        for (char c : bytes.substr(0, length)) {
+            a += static_cast<std::uint8_t>(c);
+            b += a;
+        }
+        a %= 65521u;
+        b %= 65521u;
+        bytes.remove_prefix(length);
     }
     return (b << 16) | a;
 }
@@ -89,7 +98,7 @@ std::optional<RgbaImage> DecodeXpm(const char* const* xpm)
     if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &charsPerPixel) != 4 || charsPerPixel != 1 ||
         width <= 0 || height <= 0 || colours <= 0)
         return std::nullopt;
-    std::map<char, std::array<std::uint8_t, 4>> palette;
+    std::array<std::optional<std::array<std::uint8_t, 4>>, 256> palette{};
     for (int i = 1; i <= colours; ++i) {
         std::string_view line = xpm[i];
         if (line.size() < 5 || line.substr(1, 3) != " c ")
@@ -97,7 +106,7 @@ std::optional<RgbaImage> DecodeXpm(const char* const* xpm)
         std::optional<std::array<std::uint8_t, 4>> colour = ParseColour(line.substr(4));
         if (!colour)
             return std::nullopt;
-        palette[line[0]] = *colour;
+        palette[static_cast<unsigned char>(line[0])] = *colour;
     }
     RgbaImage image{width, height, {}};
     image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -106,10 +115,10 @@ std::optional<RgbaImage> DecodeXpm(const char* const* xpm)
         if (row.size() != static_cast<std::size_t>(width))
             return std::nullopt;
         for (char c : row) {
-            auto found = palette.find(c);
-            if (found == palette.end())
+            const std::optional<std::array<std::uint8_t, 4>>& colour = palette[static_cast<unsigned char>(c)];
+            if (!colour)
                 return std::nullopt;
-            image.pixels.insert(image.pixels.end(), found->second.begin(), found->second.end());
+            image.pixels.insert(image.pixels.end(), colour->begin(), colour->end());
         }
     }
     return image;

@@ -6,6 +6,7 @@
 #include "toolbar.xpm"
 #include "xpm_png.h"
 
+#include <wx/bitmap.h>
 #include <wx/icon.h>
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "edit_history.h"
 #include "file_chooser.h"
 #include "folder_pictures.h"
+#include "picture_editor.h"
 #include "picture_format.h"
 #include "safe_replace.h"
 
@@ -49,6 +50,7 @@ public:
     const std::string& PathName() const { return m_strPathName; }
     CBitmapView& View() { return m_wndView; }
     wxToolBar& ToolBar() { return m_wndToolBar; }
+    CPictureEditor& Editor() { return m_editor; }
 
 private:
     bool LoadFile(const std::string& path);
@@ -90,6 +92,14 @@ private:
     void OnMakePicture();
     // Takes an image from the clipboard into Make Picture.
     void OnPaste();
+    // In edit mode Copy takes the selection when there is one, and a one-bit
+    // picture is pasted as a selection to be moved.
+    void OnCopy();
+    void SetEditMode(bool editing);
+    // Records a finished edit in the history.
+    void OnPictureEdited();
+    // Shows the picture that undo or redo gives.
+    void ShowFromHistory(const CBitmap& picture);
     // Makes `picture` the current one, as if read from a file not of OTA
     // kind, named after its source.
     void TakeMadePicture(const CBitmap& picture, const std::string& sourcePath);
@@ -103,6 +113,7 @@ private:
     CBitmap m_bitmap;
     // The pictures of the editing session, from the one opened or made.
     EditHistory m_history;
+    CPictureEditor m_editor{m_bitmap, m_wndView, [this] { OnPictureEdited(); }};
     bool m_bLoadedFromBmp = false;
     wxAcceleratorTable m_hAccel;
     std::string m_strPathName;

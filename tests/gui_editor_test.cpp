@@ -109,7 +109,8 @@ protected:
 
 // A 72 x 14 operator logo made from a white picture by the mouse and the
 // keys at zoom 4, with a word from the text tool, undone and redone, then
-// saved: the file holds what was drawn.
+// saved: the file holds what was drawn. With MONOFRAME_EDITOR_SHOT set, the
+// window with the word written is kept there (doc/editor.png is made so).
 TEST_F(EditorTest, MouseAndKeysDrawTheLogoThatIsSaved)
 {
     CBitmap expected = PlainPicture(72, 14, false);
@@ -179,6 +180,9 @@ TEST_F(EditorTest, MouseAndKeysDrawTheLogoThatIsSaved)
         return ColourAt(shot, ScreenPointOf(m_dlg->View(), {30, 3})) == *wxBLACK;
     }));
     KeepForALook(shot, "editor-drawn");
+    if (const char* keep = std::getenv("MONOFRAME_EDITOR_SHOT")) {
+        EXPECT_TRUE(shot.GetSubImage(m_dlg->GetScreenRect()).SaveFile(keep, wxBITMAP_TYPE_PNG));
+    }
     EXPECT_EQ(ColourAt(shot, frameCorner), *wxBLACK);
     EXPECT_EQ(ColourAt(shot, frameCorner + wxPoint(1, 0)), wxColour(160, 160, 160)) << "the grid";
     EXPECT_EQ(ColourAt(shot, ScreenPointOf(m_dlg->View(), {1, 1})), *wxWHITE);

@@ -36,6 +36,7 @@ struct EditorWindow {
         view.SetBitmap(&picture);
         frame.Show();
         editor.Start();
+        view.SetZoom(kZoom);
         view.SetPaintObserver([this] { ++paints; });
         wxYield();
     }

@@ -294,6 +294,7 @@ TEST_F(EditorTest, SelectionMovesCopiesAndPastesAndUndoGoesBackToTheStart)
     EXPECT_TRUE(m_dlg->IsShown());
     EXPECT_FALSE(m_dlg->Editor().ToolStrip().IsShown());
     EXPECT_FALSE(m_dlg->ToolBar().GetToolState(ID_EDIT_MODE));
+    EXPECT_EQ(m_dlg->View().Zoom(), 1) << "the zoom from before edit mode";
     // Undo works outside edit mode too, back to the picture as opened.
     for (int i = 0; i < 12 && m_dlg->Picture() != original; ++i)
         Key('Z', wxMOD_CONTROL);

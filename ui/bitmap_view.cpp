@@ -165,11 +165,6 @@ PixelPoint CBitmapView::PixelAt(wxPoint point) const
     return {FloorDivide(point.x - origin.x, m_zoom), FloorDivide(point.y - origin.y, m_zoom)};
 }
 
-void CBitmapView::ZoomToAtLeast(int zoom)
-{
-    SetZoom(std::max(m_zoom, zoom));
-}
-
 wxPoint CBitmapView::PictureOrigin() const
 {
     const wxSize size = GetClientSize();

@@ -42,8 +42,6 @@ public:
     // The picture pixel under a point of the view, whether inside the picture
     // or not.
     PixelPoint PixelAt(wxPoint point) const;
-    // Raises the zoom to `zoom`, or to the largest that fits.
-    void ZoomToAtLeast(int zoom);
 
     // Called after every paint.
     void SetPaintObserver(std::function<void()> observer) { m_paintObserver = std::move(observer); }
@@ -66,12 +64,12 @@ public:
     void ZoomIn() { SetZoom(m_zoom + 1); }
     void ZoomOut() { SetZoom(m_zoom - 1); }
     void ResetZoom() { SetZoom(1); }
+    // Clamps `zoom` to what fits, and rebuilds and repaints when it changed.
+    void SetZoom(int zoom);
 
 private:
     bool HasPicture() const { return m_pBitmap && m_pBitmap->HasPicture(); }
     bool ShowsPicture() const { return HasPicture() && m_screenBitmap.IsOk(); }
-    // Clamps `zoom` to what fits, and rebuilds and repaints when it changed.
-    void SetZoom(int zoom);
     void RebuildScreenBitmap();
     bool DrawsGrid() const { return m_grid && m_zoom >= kLeastGridZoom; }
     // Where the picture's top left lies in the view.

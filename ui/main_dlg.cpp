@@ -469,18 +469,21 @@ void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& source
     ShowPicture();
 }
 
-// Edit mode needs a picture; the toolbar's button shows whether it is on.
+// Edit mode needs a picture; the toolbar's button shows whether it is on. The
+// zoom goes up to the editor's where it fits, and back when editing ends.
 void CMainDlg::SetEditMode(bool editing)
 {
     if (editing == m_editor.IsEditing() || (editing && !m_bitmap.HasPicture()))
         return;
-    if (editing)
+    if (editing) {
+        m_zoomBeforeEditing = m_wndView.Zoom();
         m_editor.Start();
-    else
+    } else {
         m_editor.Stop();
+    }
     m_wndToolBar.ToggleTool(ID_EDIT_MODE, editing);
-    // The view, smaller below the tool strip, lowers a zoom that no longer fits.
     LayOutChildren();
+    m_wndView.SetZoom(editing ? std::max(m_zoomBeforeEditing, CPictureEditor::kLeastZoom) : m_zoomBeforeEditing);
 }
 
 void CMainDlg::OnPictureEdited()

@@ -114,6 +114,7 @@ private:
     // The pictures of the editing session, from the one opened or made.
     EditHistory m_history;
     CPictureEditor m_editor{m_bitmap, m_wndView, [this] { OnPictureEdited(); }};
+    int m_zoomBeforeEditing = 1;
     bool m_bLoadedFromBmp = false;
     wxAcceleratorTable m_hAccel;
     std::string m_strPathName;

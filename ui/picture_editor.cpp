@@ -13,9 +13,6 @@
 
 namespace {
 
-// The zoom that editing starts at, where the picture fits: a pixel is a
-// square that a pointer can hit.
-constexpr int kEditZoom = 4;
 constexpr int kToolImageSide = 16;
 
 struct ToolStripEntry {
@@ -166,7 +163,6 @@ void CPictureEditor::Start()
 {
     m_editing = true;
     m_view.SetGrid(true);
-    m_view.ZoomToAtLeast(kEditZoom);
     m_toolStrip.Show();
     PictureReplaced();
 }

@@ -35,8 +35,12 @@ public:
     bool Create(wxWindow* parent);
     wxToolBar& ToolStrip() { return m_toolStrip; }
 
-    // Editing shows the grid, a zoom of at least 4 where it fits, the cursor
-    // and the tool strip; ending it settles and drops the selection.
+    // The zoom that editing wants where the picture fits: a pixel is then a
+    // square that a pointer can hit.
+    static constexpr int kLeastZoom = 4;
+
+    // Editing shows the grid, the cursor and the tool strip; ending it
+    // settles and drops the selection.
     void Start();
     void Stop();
     bool IsEditing() const { return m_editing; }

@@ -72,9 +72,9 @@ def find(node, role, name=None):
 def shown_buttons(node):
     """The buttons on the screen that have names, in their order: plain,
     toggle (Edit) and radio buttons (the editor's tools)."""
+    roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON)
     return [n for n in fresh_descendants(node)
-            if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON) and n.name
-            and n.getState().contains(pyatspi.STATE_SHOWING)]
+            if n.getRole() in roles and n.name and n.getState().contains(pyatspi.STATE_SHOWING)]
 
 
 def press(node):

@@ -283,11 +283,21 @@ TEST_F(EditorTest, SelectionMovesCopiesAndPastesAndUndoGoesBackToTheStart)
     Key(WXK_UP);
     Shift(expected, -1, -1);
     EXPECT_TRUE(WaitForPicture(expected));
+    const CBitmap beforeTurn = expected;
     Key(']');
     RotateClockwise(expected);
     EXPECT_TRUE(WaitForPicture(expected));
     EXPECT_TRUE(WaitFor([this] { return m_dlg->View().PictureWidth() == 8; }));
     EXPECT_EQ(m_dlg->View().PictureHeight(), 16);
+    // The strip's Undo and Redo reach the window's history.
+    const CBitmap turned = expected;
+    for (const auto& [id, picture] : {std::pair{ID_UNDO, &beforeTurn}, std::pair{ID_REDO, &turned}}) {
+        wxToolBar& strip = m_dlg->Editor().ToolStrip();
+        wxCommandEvent click(wxEVT_TOOL, id);
+        click.SetEventObject(&strip);
+        strip.HandleWindowEvent(click);
+        EXPECT_TRUE(WaitForPicture(*picture)) << id;
+    }
 
     Key(WXK_ESCAPE);
     EXPECT_TRUE(WaitFor([this] { return !m_dlg->Editor().IsEditing(); }));

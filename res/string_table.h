@@ -72,6 +72,6 @@ inline constexpr std::string_view kUntitled = "Untitled";
 inline constexpr std::string_view kSaveBeforeClosing = "Save changes to \u201c%s\u201d before closing?";
 inline constexpr std::string_view kSaveBeforeOpening = "Save changes to \u201c%s\u201d before opening another picture?";
 inline constexpr std::string_view kSaveBeforeNew = "Save changes to \u201c%s\u201d before starting a new picture?";
-inline constexpr std::string_view kChangesLostUnlessSaved = "If you discard them, your changes will be lost.";
+inline constexpr std::string_view kChangesLostUnlessSaved = "Changes that are not saved will be lost.";
 inline constexpr std::string_view kSaveButton = "&Save";
 inline constexpr std::string_view kDiscardButton = "&Discard";

@@ -263,7 +263,7 @@ wxString CMainDlg::PictureName() const
     return m_strPathName.empty() ? FromCore(kUntitled) : wxString::FromUTF8(DisplayName(m_strPathName));
 }
 
-// The question names the picture and where the road leads. Save is the
+// The question names the picture and where the road leads. Save is its
 // default answer: a stray Enter then shows the Save dialog and loses nothing.
 bool CMainDlg::ConfirmDiscardChanges(Road road)
 {
@@ -272,18 +272,15 @@ bool CMainDlg::ConfirmDiscardChanges(Road road)
     const std::string_view question = road == Road::Close ? kSaveBeforeClosing
                                       : road == Road::New ? kSaveBeforeNew
                                                           : kSaveBeforeOpening;
-    wxMessageDialog box(this, WithPath(question, PictureName()), FromCore(kAppName),
-                        wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_EXCLAMATION);
-    box.SetExtendedMessage(FromCore(kChangesLostUnlessSaved));
-    box.SetYesNoCancelLabels(FromCore(kSaveButton), FromCore(kDiscardButton), wxID_CANCEL);
-    switch (box.ShowModal()) {
-    case wxID_YES:
+    switch (AskToSaveChanges(this, WithPath(question, PictureName()))) {
+    case ChangesAnswer::Save:
         return OnSaveTo();
-    case wxID_NO:
+    case ChangesAnswer::Discard:
         return true;
-    default:
-        return false;
+    case ChangesAnswer::Cancel:
+        break;
     }
+    return false;
 }
 
 void CMainDlg::EndAfterAsking(int result)

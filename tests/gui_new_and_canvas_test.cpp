@@ -4,6 +4,7 @@
 
 #include "canvas_size_dialog.h"
 #include "new_picture_dialog.h"
+#include "ota.h"
 #include "pictures.h"
 #include "resource.h"
 
@@ -63,16 +64,23 @@ TEST_F(MainWindowTest, NewMakesAWhitePictureAtAPhoneSizeOrATypedOne)
         EXPECT_EQ(m_dlg->GetTitle(), wxString::FromUTF8("Untitled \u2014 Monoframe"));
     }
 
-    // Cancel keeps the picture; Save To proposes an OTA file named Untitled.
+    // Cancel keeps the picture; Save To proposes an OTA file named Untitled,
+    // and the file saved names the picture from then on.
     NewChoice cancelled{2, {}, {}};
     wxTEST_DIALOG(SendCommand(*m_dlg, ID_NEW); wxTheApp->ProcessPendingEvents(),
                   (ExpectDialog<NewPictureDialog, NewChoice>(cancelled, ChooseNewSize, wxID_CANCEL)));
     EXPECT_EQ(m_dlg->Picture(), PlainPicture(72, 28, false));
-    m_chooser->answers = {std::nullopt};
+    const std::string saved = (m_folder / "logo.ota").string();
+    m_chooser->answers = {wxString::FromUTF8(saved)};
     ClickTool(ID_SAVE_TO);
     ASSERT_EQ(m_chooser->questions.size(), 1u);
     EXPECT_EQ(m_chooser->questions[0].initialPath, "Untitled.ota");
     EXPECT_TRUE(m_chooser->questions[0].wildcard.StartsWith("SMS Bitmap File (*.ota)"));
+    EXPECT_EQ(ReadBytes(saved), EncodeOta(PlainPicture(72, 28, false)));
+    EXPECT_EQ(m_dlg->GetTitle(), wxString::FromUTF8("logo.ota \u2014 Monoframe"));
+    m_chooser->answers = {std::nullopt};
+    ClickTool(ID_SAVE_TO);
+    EXPECT_EQ(m_chooser->questions.back().initialPath, wxString::FromUTF8(saved));
 }
 
 struct CanvasChoice {

@@ -334,6 +334,10 @@ bool CMainDlg::SaveFileAs(const std::string& path, PictureFormat format, Replace
         return false;
     }
     m_history.MarkSaved();
+    // An untitled picture is named by its first file; a picture opened from
+    // a file keeps that file's name, which F5 and the folder steps follow.
+    if (m_strPathName.empty())
+        m_strPathName = path;
     UpdateTitle();
     return true;
 }

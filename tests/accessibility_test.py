@@ -21,6 +21,9 @@ import warnings
 
 import pyatspi
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from freedesktop_support import leak_suppressions  # noqa: E402
+
 # pyatspi calls deprecated functions of its own library.
 warnings.simplefilter("ignore", DeprecationWarning)
 
@@ -122,7 +125,10 @@ class AccessibilityTest(unittest.TestCase):
             write_ota(os.path.join(self.pictures, name), 8, 8)
         logo = os.path.join(self.pictures, "logo.ota")
         write_ota(logo, 72, 14)
-        env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"))
+        # A sanitizer build's program, which one test lets end by itself, is
+        # spared only the leaks of system_leaks.h.
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"),
+                   LSAN_OPTIONS="suppressions=" + leak_suppressions(root))
         # The dialogs start in the folder of the picture shown, not the one the
         # program was started in.
         self.program = subprocess.Popen([PROGRAM, logo], cwd=root, env=env)

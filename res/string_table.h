@@ -32,7 +32,7 @@ inline constexpr std::string_view kAllFilesPattern = "*.*";
 // The picture view's accessible name: the picture's width, height and zoom.
 inline constexpr std::string_view kPictureAccessibleName = "Picture, %dx%d pixels, zoom %dx";
 
-// The window's title while a file is open: "%s" stands for its name, then
+// The window's title while a picture is shown: "%s" stands for its name, then
 // the same with the zoom when it is not 1.
 inline constexpr std::string_view kTitleWithFile = "%s \u2014 Monoframe";
 inline constexpr std::string_view kTitleWithZoom = "%s (%d\u00d7) \u2014 Monoframe";

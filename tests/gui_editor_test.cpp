@@ -38,12 +38,6 @@ ExpectDialog<wxTextEntryDialog, ShownTextBox> ExpectTextBox(ShownTextBox& shown)
     return {shown, record, wxID_OK};
 }
 
-void KeepForALook(const wxImage& shot, const std::string& name)
-{
-    if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR"); buildDir && shot.IsOk())
-        shot.SaveFile(std::string(buildDir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
-
 wxColour ColourAt(const wxImage& shot, wxPoint point)
 {
     return {shot.GetRed(point.x, point.y), shot.GetGreen(point.x, point.y), shot.GetBlue(point.x, point.y)};

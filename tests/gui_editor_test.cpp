@@ -304,6 +304,8 @@ TEST_F(EditorTest, SelectionMovesCopiesAndPastesAndUndoGoesBackToTheStart)
         Key('Z', wxMOD_CONTROL);
     EXPECT_TRUE(WaitForPicture(original));
     EXPECT_FALSE(m_dlg->HasUnsavedChanges());
+    EXPECT_FALSE(m_dlg->Editor().ToolStrip().GetToolEnabled(ID_UNDO));
+    EXPECT_TRUE(m_dlg->Editor().ToolStrip().GetToolEnabled(ID_REDO));
 }
 
 }  // namespace

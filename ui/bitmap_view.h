@@ -13,12 +13,12 @@
 // picture pixel a square of Zoom() x Zoom() screen pixels (1 at first), or a
 // one-line hint while there is no picture. It borrows the picture; whether
 // there is one is decided afresh at every paint, while its pixels and size
-// are read only by SetBitmap (and a change of zoom), into the screen bitmap.
+// are read only by SetBitmap, ShowChangedPixels and a change of zoom or
+// grid, into the screen bitmap.
 // Ctrl with the mouse wheel changes the zoom, the wheel alone is handed to the
 // window; the window's keys reach it through ZoomIn, ZoomOut and ResetZoom.
 // The zoom is lowered when the view shrinks below it. Each paint also names
-// what it shows for assistive technology.
-// For the editor the view also draws a one-pixel grid from zoom 4 up, marks
+// what it shows for assistive technology. For the editor the view also draws a one-pixel grid from zoom 4 up, marks
 // a selection and a cursor pixel, and repaints only the pixels that changed.
 class CBitmapView : public wxWindow {
 public:

@@ -253,7 +253,14 @@ void CMainDlg::ShowPicture()
     m_editor.PictureReplaced();
     for (const int command : {ID_SAVE_TO, ID_PROPERTIES, ID_EDIT_MODE})
         m_wndToolBar.EnableTool(command, m_bitmap.HasPicture());
+    EnableHistoryTools();
     UpdateTitle();
+}
+
+void CMainDlg::EnableHistoryTools()
+{
+    m_editor.ToolStrip().EnableTool(ID_UNDO, m_history.CanUndo());
+    m_editor.ToolStrip().EnableTool(ID_REDO, m_history.CanRedo());
 }
 
 void CMainDlg::UpdateTitle()
@@ -551,6 +558,7 @@ void CMainDlg::SetEditMode(bool editing)
 void CMainDlg::OnPictureEdited()
 {
     m_history.Record(m_bitmap);
+    EnableHistoryTools();
     UpdateTitle();
 }
 

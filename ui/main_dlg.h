@@ -63,6 +63,8 @@ private:
     // one, and the title.
     void ShowPicture();
     void UpdateTitle();
+    // The editor's Undo and Redo are greyed out where the history ends.
+    void EnableHistoryTools();
     // The name of the picture shown: its file's, or Untitled.
     wxString PictureName() const;
     // Where a road that drops the picture shown leads, as the question about

@@ -18,8 +18,9 @@
 // Ctrl with the mouse wheel changes the zoom, the wheel alone is handed to the
 // window; the window's keys reach it through ZoomIn, ZoomOut and ResetZoom.
 // The zoom is lowered when the view shrinks below it. Each paint also names
-// what it shows for assistive technology. For the editor the view also draws a one-pixel grid from zoom 4 up, marks
-// a selection and a cursor pixel, and repaints only the pixels that changed.
+// what it shows for assistive technology. For the editor the view also draws
+// a one-pixel grid from zoom 4 up, marks a selection and a cursor pixel, and
+// repaints only the pixels that changed.
 class CBitmapView : public wxWindow {
 public:
     CBitmapView() = default;

@@ -5,7 +5,7 @@
 
 // The program's own images, built into the executable.
 
-// The toolbar strip: five 16 x 16 images side by side on pure green, in order
+// The toolbar strip: seven 16 x 16 images side by side on pure green, in order
 // open, save, pages of text (unused), properties, about, make picture, edit.
 wxBitmap ToolbarStrip();
 

@@ -1,5 +1,6 @@
 #include "images.h"
 
+#include "edit_tools.xpm"
 #include "monoframe_16.xpm"
 #include "monoframe_32.xpm"
 #include "monoframe_48.xpm"
@@ -15,10 +16,10 @@
 
 namespace {
 
-// One of the XPM images here, read by the core's own reader of their form:
-// the toolkit's general one took about a millisecond for these four at every
-// start, and this one a tenth of that. Transparent pixels ("None") become an
-// alpha channel; an image without them has none.
+// One of the XPM images here, read by our own reader of their form: the
+// toolkit's general one took about a millisecond for the icons and the
+// toolbar at every start, and this one a tenth of that. Transparent pixels
+// ("None") become an alpha channel; an image without them has none.
 wxImage ImageOf(const char* const* xpm)
 {
     const std::optional<RgbaImage> rgba = DecodeXpm(xpm);
@@ -57,6 +58,11 @@ wxIconBundle Bundle(std::initializer_list<const char* const*> images)
 wxImage ToolbarStrip()
 {
     return ImageOf(toolbar_xpm);
+}
+
+wxImage EditToolStrip()
+{
+    return ImageOf(edit_tools_xpm);
 }
 
 wxIconBundle ApplicationIcons()

@@ -76,13 +76,19 @@ TEST(HicolorIcons, AreTheProgramsOwnImages)
 
 TEST(Images, ComeInTheSizesTheWindowsUse)
 {
-    const wxImage cells = ToolbarStrip();
-    ASSERT_EQ(cells.GetSize(), wxSize(96, 16));
-    for (int cell = 0; cell < 6; ++cell) {
-        SCOPED_TRACE(cell);
-        // Every image stands on pure green, the strip's transparent colour.
-        EXPECT_EQ(wxColour(cells.GetRed(16 * cell, 15), cells.GetGreen(16 * cell, 15), cells.GetBlue(16 * cell, 15)),
-                  wxColour(0, 255, 0));
+    const struct {
+        wxImage cells;
+        int count;
+    } strips[] = {{ToolbarStrip(), 7}, {EditToolStrip(), 14}};
+    for (const auto& [cells, cellCount] : strips) {
+        ASSERT_EQ(cells.GetSize(), wxSize(16 * cellCount, 16));
+        for (int cell = 0; cell < cellCount; ++cell) {
+            SCOPED_TRACE(cell);
+            // Every image stands on pure green, the strip's transparent colour.
+            EXPECT_EQ(
+                wxColour(cells.GetRed(16 * cell, 15), cells.GetGreen(16 * cell, 15), cells.GetBlue(16 * cell, 15)),
+                wxColour(0, 255, 0));
+        }
     }
     const wxIconBundle icons = ApplicationIcons();
     ASSERT_EQ(icons.GetIconCount(), 3u);

@@ -1,6 +1,8 @@
 #include "main_dlg.h"
 
+#include "canvas_size_dialog.h"
 #include "make_picture_dialog.h"
+#include "new_picture_dialog.h"
 #include "picture_clipboard.h"
 
 #include "about_dlg.h"
@@ -38,10 +40,11 @@ struct ToolEntry {
     int image;
 };
 
-constexpr std::array<ToolEntry, 7> kToolEntries{{
+constexpr std::array<ToolEntry, 8> kToolEntries{{
     {ID_OPEN, 0},
     {ID_SAVE_TO, 1},
     {ID_MAKE_PICTURE, 5},
+    {ID_EDIT_MODE, 6},
     {0, 0},
     {ID_PROPERTIES, 3},
     {0, 0},
@@ -50,17 +53,22 @@ constexpr std::array<ToolEntry, 7> kToolEntries{{
 
 // Alt+Enter is the desktop's key for properties; Ctrl+Q and Ctrl+W end the
 // program, F5 reads the file again and Page Down and Page Up step through its
-// folder, as the desktop's viewers do. Ctrl+plus comes with Shift
+// folder, as the desktop's viewers do; Ctrl+N makes a new picture and
+// Ctrl+Shift+R changes the canvas size. Ctrl+plus comes with Shift
 // where plus is a shifted key, and as Ctrl+= on many keyboards; the keypad's
-// keys count too.
+// keys count too. Redo is Ctrl+Y as well as Ctrl+Shift+Z.
 wxAcceleratorTable Accelerators()
 {
     wxAcceleratorEntry entries[] = {
+        {wxACCEL_CTRL, 'N', ID_NEW},
         {wxACCEL_CTRL, 'O', ID_OPEN},
         {wxACCEL_CTRL, 'S', ID_SAVE_TO},
         {wxACCEL_CTRL, 'M', ID_MAKE_PICTURE},
         {wxACCEL_CTRL, 'C', ID_COPY},
         {wxACCEL_CTRL, 'V', ID_PASTE},
+        {wxACCEL_CTRL, 'Z', ID_UNDO},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ID_REDO},
+        {wxACCEL_CTRL, 'Y', ID_REDO},
         {wxACCEL_ALT, WXK_RETURN, ID_PROPERTIES},
         {wxACCEL_ALT, WXK_NUMPAD_ENTER, ID_PROPERTIES},
         {wxACCEL_NORMAL, WXK_F1, ID_ABOUT},
@@ -75,6 +83,7 @@ wxAcceleratorTable Accelerators()
         {wxACCEL_CTRL, WXK_NUMPAD0, ID_ZOOM_RESET},
         {wxACCEL_CTRL, 'Q', ID_QUIT},
         {wxACCEL_CTRL, 'W', ID_QUIT},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'R', ID_CANVAS_SIZE},
         {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
         {wxACCEL_NORMAL, WXK_PAGEDOWN, ID_NEXT_PICTURE},
         {wxACCEL_NORMAL, WXK_NUMPAD_PAGEDOWN, ID_NEXT_PICTURE},
@@ -158,7 +167,7 @@ bool CMainDlg::CreateMainWindow()
     SetClientSize(ConvertDialogToPixels(wxSize(kClientWidthDu, kClientHeightDu)));
     SetMinSize(GetSize());
     m_wndView.Create(this);
-    if (!CreateToolBar())
+    if (!CreateToolBar() || !m_editor.Create(this))
         return false;
     LayOutChildren();
 
@@ -174,6 +183,7 @@ bool CMainDlg::CreateMainWindow()
         [this](int step) { CallAfter(&CMainDlg::RunCommand, step > 0 ? ID_NEXT_PICTURE : ID_PREVIOUS_PICTURE); });
     Bind(wxEVT_DROP_FILES, &CMainDlg::OnDropFiles, this);
     Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainDlg::OnClose, this);
     ShowPicture();
     return true;
 }
@@ -195,19 +205,26 @@ bool CMainDlg::CreateToolBar()
         // The label is not shown (the toolbar shows images only); it is the
         // button's accessible name.
         const wxString tooltip = FromCore(LoadStringResource(entry.command));
-        m_wndToolBar.AddTool(entry.command, tooltip, wxBitmap(strip.GetSubImage(cell)), tooltip);
+        m_wndToolBar.AddTool(entry.command, tooltip, wxBitmap(strip.GetSubImage(cell)), tooltip,
+                             entry.command == ID_EDIT_MODE ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     return m_wndToolBar.Realize();
 }
 
 // The toolbar is centred near the bottom at its natural size; the view takes
-// the whole width above it.
+// the whole width above it, below the editor's tool strip in edit mode.
 void CMainDlg::LayOutChildren()
 {
     const wxSize client = GetClientSize();
     const wxSize bar = m_wndToolBar.GetBestSize();
     m_wndToolBar.SetSize(client.x / 2 - bar.x / 2, client.y - bar.y - kToolBarBottomMargin, bar.x, bar.y);
-    m_wndView.SetSize(0, 0, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap);
+    int viewTop = 0;
+    if (m_editor.IsEditing()) {
+        const wxSize strip = m_editor.ToolStrip().GetBestSize();
+        m_editor.ToolStrip().SetSize(client.x / 2 - strip.x / 2, kViewToolBarGap, strip.x, strip.y);
+        viewTop = strip.y + 2 * kViewToolBarGap;
+    }
+    m_wndView.SetSize(0, viewTop, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap - viewTop);
 }
 
 // Only a window on the screen is laid out: one that is closing gets size
@@ -233,23 +250,71 @@ void CMainDlg::ShowPicture()
     if (!GetHandle())
         return;
     m_wndView.SetBitmap(&m_bitmap);
-    for (const int command : {ID_SAVE_TO, ID_PROPERTIES})
+    m_editor.PictureReplaced();
+    for (const int command : {ID_SAVE_TO, ID_PROPERTIES, ID_EDIT_MODE})
         m_wndToolBar.EnableTool(command, m_bitmap.HasPicture());
+    EnableHistoryTools();
     UpdateTitle();
+}
+
+void CMainDlg::EnableHistoryTools()
+{
+    m_editor.ToolStrip().EnableTool(ID_UNDO, m_history.CanUndo());
+    m_editor.ToolStrip().EnableTool(ID_REDO, m_history.CanRedo());
 }
 
 void CMainDlg::UpdateTitle()
 {
     if (!GetHandle())
         return;
-    if (m_strPathName.empty() || !m_bitmap.HasPicture()) {
+    if (!m_bitmap.HasPicture()) {
         SetTitle(FromCore(kAppName));
         return;
     }
     // An edited picture's name is marked, as the desktop's editors mark it.
-    const wxString name = (HasUnsavedChanges() ? "*" : "") + wxString::FromUTF8(DisplayName(m_strPathName));
+    const wxString name = (HasUnsavedChanges() ? "*" : "") + PictureName();
     SetTitle(m_wndView.Zoom() == 1 ? wxString::Format(FromCore(kTitleWithFile), name)
                                    : wxString::Format(FromCore(kTitleWithZoom), name, m_wndView.Zoom()));
+}
+
+wxString CMainDlg::PictureName() const
+{
+    return m_strPathName.empty() ? FromCore(kUntitled) : wxString::FromUTF8(DisplayName(m_strPathName));
+}
+
+// The question names the picture and where the road leads. Save is its
+// default answer: a stray Enter then shows the Save dialog and loses nothing.
+bool CMainDlg::ConfirmDiscardChanges(Road road)
+{
+    if (!HasUnsavedChanges())
+        return true;
+    const std::string_view question = road == Road::Close ? kSaveBeforeClosing
+                                      : road == Road::New ? kSaveBeforeNew
+                                                          : kSaveBeforeOpening;
+    switch (AskToSaveChanges(this, WithPath(question, PictureName()))) {
+    case ChangesAnswer::Save:
+        return OnSaveTo();
+    case ChangesAnswer::Discard:
+        return true;
+    case ChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void CMainDlg::EndAfterAsking(int result)
+{
+    if (ConfirmDiscardChanges(Road::Close))
+        EndModal(result);
+}
+
+void CMainDlg::ApplyEdit(const std::function<void(CBitmap&)>& edit)
+{
+    if (!m_bitmap.HasPicture())
+        return;
+    edit(m_bitmap);
+    m_history.Record(m_bitmap);
+    ShowPicture();
 }
 
 // A picture that cannot be read leaves the one shown in place.
@@ -288,6 +353,10 @@ bool CMainDlg::SaveFileAs(const std::string& path, PictureFormat format, Replace
         return false;
     }
     m_history.MarkSaved();
+    // An untitled picture is named by its first file; a picture opened from
+    // a file keeps that file's name, which F5 and the folder steps follow.
+    if (m_strPathName.empty())
+        m_strPathName = path;
     UpdateTitle();
     return true;
 }
@@ -322,8 +391,7 @@ void CMainDlg::RunCommand(int id)
         OnMakePicture();
         break;
     case ID_COPY:
-        if (m_bitmap.HasPicture())
-            CopyPictureToClipboard(m_bitmap);
+        OnCopy();
         break;
     case ID_PASTE:
         OnPaste();
@@ -334,10 +402,27 @@ void CMainDlg::RunCommand(int id)
         break;
     }
     case ID_QUIT:
-        EndModal(wxID_CANCEL);
+        EndAfterAsking(wxID_CANCEL);
+        break;
+    case ID_NEW:
+        OnNew();
+        break;
+    case ID_CANVAS_SIZE:
+        OnCanvasSize();
         break;
     case ID_RELOAD:
         OnReload();
+        break;
+    case ID_EDIT_MODE:
+        SetEditMode(!m_editor.IsEditing());
+        break;
+    case ID_UNDO:
+        if (m_history.CanUndo())
+            ShowFromHistory(m_history.Undo());
+        break;
+    case ID_REDO:
+        if (m_history.CanRedo())
+            ShowFromHistory(m_history.Redo());
         break;
     case ID_NEXT_PICTURE:
         OnStep(FolderStep::Next);
@@ -376,12 +461,16 @@ std::optional<wxString> CMainDlg::ChooseFileToOpen()
 
 void CMainDlg::OnOpen()
 {
+    if (!ConfirmDiscardChanges(Road::OpenAnother))
+        return;
     if (const auto path = ChooseFileToOpen())
         OpenChosenFile(*path);
 }
 
 void CMainDlg::OnMakePicture()
 {
+    if (!ConfirmDiscardChanges(Road::OpenAnother))
+        return;
     const auto chosen = ChooseFileToOpen();
     if (!chosen)
         return;
@@ -406,9 +495,20 @@ void CMainDlg::OnMakePicture()
     TakeMadePicture(dlg.Result(), source);
 }
 
+void CMainDlg::OnCopy()
+{
+    if (m_bitmap.HasPicture())
+        CopyPictureToClipboard(m_editor.IsEditing() ? m_editor.PictureToCopy() : m_bitmap);
+}
+
 void CMainDlg::OnPaste()
 {
     const std::optional<std::vector<std::uint8_t>> file = ImageFileOnClipboard();
+    if (file && m_editor.IsEditing())
+        if (const std::optional<CBitmap> piece = OneBitPictureOfBytes(*file)) {
+            m_editor.PasteFloating(*piece);
+            return;
+        }
     const std::optional<PictureSize> dimension = file ? DimensionOfBytes(*file) : std::nullopt;
     if (!dimension) {
         AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
@@ -422,6 +522,8 @@ void CMainDlg::OnPaste()
         AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
         return;
     }
+    if (!ConfirmDiscardChanges(Road::OpenAnother))
+        return;
     if (dlg.ShowModal() == wxID_OK && dlg.Result().HasPicture())
         TakeMadePicture(dlg.Result(), std::string());
 }
@@ -436,9 +538,39 @@ void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& source
     ShowPicture();
 }
 
+// Edit mode needs a picture; the toolbar's button shows whether it is on. The
+// zoom goes up to the editor's where it fits, and back when editing ends.
+void CMainDlg::SetEditMode(bool editing)
+{
+    if (editing == m_editor.IsEditing() || (editing && !m_bitmap.HasPicture()))
+        return;
+    if (editing) {
+        m_zoomBeforeEditing = m_wndView.Zoom();
+        m_editor.Start();
+    } else {
+        m_editor.Stop();
+    }
+    m_wndToolBar.ToggleTool(ID_EDIT_MODE, editing);
+    LayOutChildren();
+    m_wndView.SetZoom(editing ? std::max(m_zoomBeforeEditing, CPictureEditor::kLeastZoom) : m_zoomBeforeEditing);
+}
+
+void CMainDlg::OnPictureEdited()
+{
+    m_history.Record(m_bitmap);
+    EnableHistoryTools();
+    UpdateTitle();
+}
+
+void CMainDlg::ShowFromHistory(const CBitmap& picture)
+{
+    m_bitmap = picture;
+    ShowPicture();
+}
+
 void CMainDlg::OnReload()
 {
-    if (!m_strPathName.empty())
+    if (!m_strPathName.empty() && ConfirmDiscardChanges(Road::OpenAnother))
         OpenFile(std::string(m_strPathName));
 }
 
@@ -446,7 +578,8 @@ void CMainDlg::OnStep(FolderStep step)
 {
     if (m_strPathName.empty())
         return;
-    if (std::optional<std::string> next = NeighbourPicture(m_strPathName, step))
+    std::optional<std::string> next = NeighbourPicture(m_strPathName, step);
+    if (next && ConfirmDiscardChanges(Road::OpenAnother))
         OpenFile(std::move(*next));
 }
 
@@ -462,7 +595,7 @@ void CMainDlg::OpenChosenFile(const wxString& path)
 wxString CMainDlg::ProposedSavePath(PictureFormat format) const
 {
     if (m_strPathName.empty())
-        return {};
+        return FromCore(kUntitled) + '.' + FromCore(ExtensionOf(format));
     const std::string full = FullPath(m_strPathName);
     return FromCore(full.substr(0, ExtensionStart(full)) + '.' + std::string(ExtensionOf(format)));
 }
@@ -497,14 +630,36 @@ std::optional<CMainDlg::SaveTarget> CMainDlg::AskWhereToSave()
     }
 }
 
-void CMainDlg::OnSaveTo()
+bool CMainDlg::OnSaveTo()
+{
+    if (!m_bitmap.HasPicture())
+        return false;
+    const auto target = AskWhereToSave();
+    return target && SaveFileAs(target->path, target->format, target->mode);
+}
+
+// A new picture is white, made at the size chosen; no file holds it yet.
+void CMainDlg::OnNew()
+{
+    if (!ConfirmDiscardChanges(Road::New))
+        return;
+    NewPictureDialog dlg(this);
+    if (dlg.ShowModal() != wxID_OK)
+        return;
+    const PictureSize size = dlg.ChosenSize();
+    CBitmap picture;
+    if (picture.CreateBitmap(size.width, size.height))
+        TakeMadePicture(picture, std::string());
+}
+
+void CMainDlg::OnCanvasSize()
 {
     if (!m_bitmap.HasPicture())
         return;
-    const auto target = AskWhereToSave();
-    if (!target)
+    CanvasSizeDialog dlg(this, {m_bitmap.Width(), m_bitmap.Height()});
+    if (dlg.ShowModal() != wxID_OK)
         return;
-    SaveFileAs(target->path, target->format, target->mode);
+    ApplyEdit([&dlg](CBitmap& picture) { ResizeCanvas(picture, dlg.ChosenSize(), dlg.ChosenAnchor()); });
 }
 
 void CMainDlg::OnProperties()
@@ -518,17 +673,30 @@ void CMainDlg::OnProperties()
 void CMainDlg::OnDropFiles(wxDropFilesEvent& event)
 {
     Raise();
-    if (event.GetNumberOfFiles() > 0)
+    if (event.GetNumberOfFiles() > 0 && ConfirmDiscardChanges(Road::OpenAnother))
         OpenChosenFile(event.GetFiles()[0]);
 }
 
-// Escape and Enter end the program at once, wherever the focus is; Alt+Enter
-// goes on to the accelerators (Properties).
+// Escape and Enter end the program, wherever the focus is: at once when
+// nothing would be lost; Alt+Enter goes on to the accelerators (Properties).
+// Like the commands, the question runs once the key has been handled.
+// E starts and ends edit mode, and in edit mode Escape only ends it; the
+// editor's own keys come first there.
 void CMainDlg::OnCharHook(wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == 'E' && event.GetModifiers() == wxMOD_NONE && m_bitmap.HasPicture()) {
+        SetEditMode(!m_editor.IsEditing());
+        return;
+    }
+    if (m_editor.IsEditing() && event.GetKeyCode() == WXK_ESCAPE) {
+        SetEditMode(false);
+        return;
+    }
+    if (m_editor.HandleKey(event))
+        return;
     switch (event.GetKeyCode()) {
     case WXK_ESCAPE:
-        EndModal(wxID_CANCEL);
+        CallAfter(&CMainDlg::EndAfterAsking, wxID_CANCEL);
         break;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
@@ -536,10 +704,22 @@ void CMainDlg::OnCharHook(wxKeyEvent& event)
             event.Skip();
             break;
         }
-        EndModal(wxID_OK);
+        CallAfter(&CMainDlg::EndAfterAsking, wxID_OK);
         break;
     default:
         event.Skip();
         break;
     }
+}
+
+// The close box asks as Escape does; a close that cannot be refused (the
+// session ending) goes on.
+void CMainDlg::OnClose(wxCloseEvent& event)
+{
+    if (!event.CanVeto() || !HasUnsavedChanges()) {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    CallAfter(&CMainDlg::EndAfterAsking, wxID_CANCEL);
 }

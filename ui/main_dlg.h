@@ -5,6 +5,7 @@
 #include "edit_history.h"
 #include "file_chooser.h"
 #include "folder_pictures.h"
+#include "picture_editor.h"
 #include "picture_format.h"
 #include "safe_replace.h"
 
@@ -13,10 +14,12 @@
 #include <wx/iconbndl.h>
 #include <wx/toolbar.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+class wxCloseEvent;
 class wxDropFilesEvent;
 
 // The program's one main window: a resizable dialog with the picture view and
@@ -45,10 +48,13 @@ public:
     const CBitmap& Picture() const { return m_bitmap; }
     // True while the picture shown has changes that no file holds.
     bool HasUnsavedChanges() const { return m_history.HasUnsavedChanges(); }
+    // Applies `edit` to the picture shown and records the result as a change.
+    void ApplyEdit(const std::function<void(CBitmap&)>& edit);
     bool LoadedFromBmp() const { return m_bLoadedFromBmp; }
     const std::string& PathName() const { return m_strPathName; }
     CBitmapView& View() { return m_wndView; }
     wxToolBar& ToolBar() { return m_wndToolBar; }
+    CPictureEditor& Editor() { return m_editor; }
 
 private:
     bool LoadFile(const std::string& path);
@@ -57,6 +63,20 @@ private:
     // one, and the title.
     void ShowPicture();
     void UpdateTitle();
+    // The editor's Undo and Redo are greyed out where the history ends.
+    void EnableHistoryTools();
+    // The name of the picture shown: its file's, or Untitled.
+    wxString PictureName() const;
+    // Where a road that drops the picture shown leads, as the question about
+    // its unsaved changes tells.
+    enum class Road { Close, OpenAnother, New };
+    // Whether a road that drops the picture shown may go on: at once without
+    // unsaved changes, and otherwise as the user answers the question: Save
+    // goes on once Save To has saved the picture, Discard goes on, Cancel
+    // does not.
+    bool ConfirmDiscardChanges(Road road);
+    // Ends the program with `result` once the question lets it.
+    void EndAfterAsking(int result);
     // Save To's answer. Only a file that the user agreed to replace is
     // replaced; one that appears after the question is kept.
     struct SaveTarget {
@@ -79,17 +99,29 @@ private:
     void OnZoomCommand(wxCommandEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnOpen();
     void OnReload();
     void OnStep(FolderStep step);
-    void OnSaveTo();
+    // Save To; true once the picture is saved.
+    bool OnSaveTo();
+    void OnNew();
+    void OnCanvasSize();
     void OnProperties();
     // The Open dialog's answer; it starts in the folder of the picture shown.
     std::optional<wxString> ChooseFileToOpen();
     void OnMakePicture();
     // Takes an image from the clipboard into Make Picture.
     void OnPaste();
+    // In edit mode Copy takes the selection when there is one, and a one-bit
+    // picture is pasted as a selection to be moved.
+    void OnCopy();
+    void SetEditMode(bool editing);
+    // Records a finished edit in the history.
+    void OnPictureEdited();
+    // Shows the picture that undo or redo gives.
+    void ShowFromHistory(const CBitmap& picture);
     // Makes `picture` the current one, as if read from a file not of OTA
     // kind, named after its source.
     void TakeMadePicture(const CBitmap& picture, const std::string& sourcePath);
@@ -103,6 +135,8 @@ private:
     CBitmap m_bitmap;
     // The pictures of the editing session, from the one opened or made.
     EditHistory m_history;
+    CPictureEditor m_editor{m_bitmap, m_wndView, [this] { OnPictureEdited(); }};
+    int m_zoomBeforeEditing = 1;
     bool m_bLoadedFromBmp = false;
     wxAcceleratorTable m_hAccel;
     std::string m_strPathName;

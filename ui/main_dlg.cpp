@@ -547,6 +547,7 @@ void CMainDlg::SetEditMode(bool editing)
     if (editing) {
         m_zoomBeforeEditing = m_wndView.Zoom();
         m_editor.Start();
+        EnableHistoryTools();
     } else {
         m_editor.Stop();
     }

@@ -126,7 +126,20 @@ CPictureEditor::CPictureEditor(CBitmap& picture, CBitmapView& view, std::functio
 
 bool CPictureEditor::Create(wxWindow* parent)
 {
-    if (!m_toolStrip.Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    m_parent = parent;
+    // A quick second press comes as a double click.
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
+        m_view.Bind(type, &CPictureEditor::OnButtonDown, this);
+    for (const auto type : {wxEVT_LEFT_UP, wxEVT_RIGHT_UP})
+        m_view.Bind(type, &CPictureEditor::OnButtonUp, this);
+    m_view.Bind(wxEVT_MOTION, &CPictureEditor::OnMotion, this);
+    m_view.Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPictureEditor::OnCaptureLost, this);
+    return true;
+}
+
+bool CPictureEditor::CreateToolStrip()
+{
+    if (!m_toolStrip.Create(m_parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER))
         return false;
     m_toolStrip.SetToolBitmapSize(wxSize(kToolImageSide, kToolImageSide));
@@ -145,17 +158,10 @@ bool CPictureEditor::Create(wxWindow* parent)
     }
     if (!m_toolStrip.Realize())
         return false;
-    m_toolStrip.Hide();
+    m_toolStrip.ToggleTool(CommandOf(m_tool), true);
     // Undo and redo go on to the window, which keeps the history.
     m_toolStrip.Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { RunCommand(event.GetId()); },
                      kFirstEditorCommandId, kLastEditorCommandId);
-    // A quick second press comes as a double click.
-    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
-        m_view.Bind(type, &CPictureEditor::OnButtonDown, this);
-    for (const auto type : {wxEVT_LEFT_UP, wxEVT_RIGHT_UP})
-        m_view.Bind(type, &CPictureEditor::OnButtonUp, this);
-    m_view.Bind(wxEVT_MOTION, &CPictureEditor::OnMotion, this);
-    m_view.Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPictureEditor::OnCaptureLost, this);
     return true;
 }
 
@@ -163,7 +169,9 @@ void CPictureEditor::Start()
 {
     m_editing = true;
     m_view.SetGrid(true);
-    m_toolStrip.Show();
+    // The window's first paint does not wait for a strip that it does not show.
+    if (m_toolStrip.GetHandle() != nullptr || CreateToolStrip())
+        m_toolStrip.Show();
     PictureReplaced();
 }
 

@@ -29,9 +29,9 @@ public:
     // `changed` is called after each finished change of `picture`.
     CPictureEditor(CBitmap& picture, CBitmapView& view, std::function<void()> changed);
 
-    // The tool strip, a child of `parent`, hidden while not editing; its
-    // buttons are named by their tooltips. The view's mouse events are taken
-    // from here on.
+    // The view's mouse events are taken from here on. The tool strip, a child
+    // of `parent`, is made when editing first starts and hidden while not
+    // editing; its buttons are named by their tooltips.
     bool Create(wxWindow* parent);
     wxToolBar& ToolStrip() { return m_toolStrip; }
 
@@ -69,6 +69,7 @@ public:
     void PasteFloating(const CBitmap& piece);
 
 private:
+    bool CreateToolStrip();
     // A mouse drag, or a shape begun by Space and ended by the next Space.
     struct Stroke {
         bool black = true;
@@ -117,6 +118,7 @@ private:
     CBitmap& m_picture;
     CBitmapView& m_view;
     std::function<void()> m_changed;
+    wxWindow* m_parent = nullptr;
     wxToolBar m_toolStrip;
     bool m_editing = false;
     EditTool m_tool = EditTool::Pencil;

@@ -63,8 +63,8 @@ std::array<std::uint64_t, 256> SpreadBytes(unsigned factor)
 }
 
 // PNG's one-bit grey rows (1 for white) of the picture with each pixel made
-// `factor` pixels wide, a row for each row of the picture: the rows of the
-// thumbnail, each `factor` times.
+// `factor` pixels wide: a row for each row of the picture, which the
+// thumbnail repeats `factor` times.
 struct EnlargedRows {
     std::size_t stride;
     std::vector<std::uint8_t> pixels;

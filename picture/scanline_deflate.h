@@ -15,8 +15,8 @@
 // enlarged picture, cost nothing here. No other matches are sought.
 class ScanlineDeflate {
 public:
-    // The farthest a copy can reach back: a row (with its filter byte) may be
-    // no longer to be repeated.
+    // The longest row: a copy reaches back at most 32,768 bytes, a row and its
+    // filter byte.
     static constexpr std::size_t kMaxRowBytes = 32768 - 1;
 
     // Rows of `rowBytes` bytes each (at most kMaxRowBytes), the filter byte not
@@ -68,6 +68,6 @@ private:
 
 // Lengths of a prefix code for symbols seen `counts` times, none longer than
 // `maxBits` (enough for a balanced code of every symbol): 0 for a symbol never
-// seen. Two symbols at least get a
-// length, so that every decoder accepts the code.
+// seen. Two symbols at least get a length, so that every decoder accepts the
+// code.
 void PrefixCodeLengths(std::span<const std::uint32_t> counts, unsigned maxBits, std::span<std::uint8_t> lengths);

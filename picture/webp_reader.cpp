@@ -159,8 +159,14 @@ public:
         }
         const WebPRGBABuffer& rgba = m_config.output.u.RGBA;
         const std::uint8_t* pixel = rgba.rgba + static_cast<std::ptrdiff_t>(y) * rgba.stride;
+        // An opaque pixel, as most are, skips the blending, which would leave it as it is.
+        constexpr std::uint8_t kOpaque = 255;
         for (Luma& light : into) {
-            light = LumaOf(OverWhite(pixel[0], pixel[3]), OverWhite(pixel[1], pixel[3]), OverWhite(pixel[2], pixel[3]));
+            const std::uint8_t alpha = pixel[3];
+            if (alpha == kOpaque)
+                light = LumaOf(pixel[0], pixel[1], pixel[2]);
+            else
+                light = LumaOf(OverWhite(pixel[0], alpha), OverWhite(pixel[1], alpha), OverWhite(pixel[2], alpha));
             pixel += 4;
         }
     }

@@ -32,7 +32,7 @@ inline constexpr std::string_view kAllFilesPattern = "*.*";
 // The picture view's accessible name: the picture's width, height and zoom.
 inline constexpr std::string_view kPictureAccessibleName = "Picture, %dx%d pixels, zoom %dx";
 
-// The window's title while a file is open: "%s" stands for its name, then
+// The window's title while a picture is shown: "%s" stands for its name, then
 // the same with the zoom when it is not 1.
 inline constexpr std::string_view kTitleWithFile = "%s \u2014 Monoframe";
 inline constexpr std::string_view kTitleWithZoom = "%s (%d\u00d7) \u2014 Monoframe";
@@ -61,3 +61,17 @@ inline constexpr std::string_view kFailedToCreateBitmap = "Failed to create bitm
 // their scripts know the boxes by them.
 inline constexpr std::string_view kCannotCreateFile = "Enable to creating file.";
 inline constexpr std::string_view kFailedToCreateFile = "Failed to creating file.";
+
+// The name of a picture that no file holds yet: a new one, or one made from
+// the clipboard.
+inline constexpr std::string_view kUntitled = "Untitled";
+
+// The question before a picture with unsaved changes is closed, by ending
+// the program, opening another picture or starting a new one; "%s" stands
+// for the picture's name. Its buttons are Save, Discard and Cancel.
+inline constexpr std::string_view kSaveBeforeClosing = "Save changes to \u201c%s\u201d before closing?";
+inline constexpr std::string_view kSaveBeforeOpening = "Save changes to \u201c%s\u201d before opening another picture?";
+inline constexpr std::string_view kSaveBeforeNew = "Save changes to \u201c%s\u201d before starting a new picture?";
+inline constexpr std::string_view kChangesLostUnlessSaved = "Changes that are not saved will be lost.";
+inline constexpr std::string_view kSaveButton = "&Save";
+inline constexpr std::string_view kDiscardButton = "&Discard";

@@ -3,7 +3,9 @@
 accessibility bus (pyatspi) finds the toolbar's buttons by name, reads
 what the picture view shows, presses Properties through its action and reads
 the box, opens the file dialogs to see their titles and what they list, and
-makes a picture in Make Picture from the keyboard alone, every control named.
+makes a picture in Make Picture, and a new one with New and Canvas Size, from
+the keyboard alone, every control named, and answers the question before a
+changed picture is closed.
 
 Usage: accessibility_test.py PROGRAM
 Runs in a session with its own D-Bus session bus and X server, where the
@@ -19,6 +21,9 @@ import warnings
 
 import pyatspi
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from freedesktop_support import leak_suppressions  # noqa: E402
+
 # pyatspi calls deprecated functions of its own library.
 warnings.simplefilter("ignore", DeprecationWarning)
 
@@ -31,6 +36,15 @@ MAKE_PICTURE_CONTROLS = {
     ("push button", "OK"), ("push button", "Cancel"),
 }
 
+NEW_PICTURE_CONTROLS = {
+    ("combo box", "Size"), ("spin button", "Width"), ("spin button", "Height"), ("push button", "OK"),
+    ("push button", "Cancel"),
+}
+ANCHORS = ["Top left", "Top", "Top right", "Left", "Centre", "Right", "Bottom left", "Bottom", "Bottom right"]
+CANVAS_SIZE_CONTROLS = {
+    ("spin button", "Width"), ("spin button", "Height"), ("push button", "OK"), ("push button", "Cancel"),
+    *(("radio button", anchor) for anchor in ANCHORS),
+}
 
 def wait_for(find, what, timeout=15.0):
     """What `find` returns once it returns something, within `timeout` seconds."""
@@ -111,7 +125,10 @@ class AccessibilityTest(unittest.TestCase):
             write_ota(os.path.join(self.pictures, name), 8, 8)
         logo = os.path.join(self.pictures, "logo.ota")
         write_ota(logo, 72, 14)
-        env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"))
+        # A sanitizer build's program, which one test lets end by itself, is
+        # spared only the leaks of system_leaks.h.
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"),
+                   LSAN_OPTIONS="suppressions=" + leak_suppressions(root))
         # The dialogs start in the folder of the picture shown, not the one the
         # program was started in.
         self.program = subprocess.Popen([PROGRAM, logo], cwd=root, env=env)
@@ -217,6 +234,55 @@ class AccessibilityTest(unittest.TestCase):
         view = wait_for(lambda: [n for n in descendants(self.window) if n.name.startswith("Picture, 84x48")], "view")
         self.assertTrue(view)
         self.assertIsNone(self.program.poll())
+
+
+    def test_new_and_canvas_size_are_named_in_every_control_and_a_changed_picture_is_asked_about(self):
+        window = self.focus_new_window(set())
+        keys("ctrl+n")
+        dialog = self.window_named("New Picture")
+        self.focus_new_window({window})
+        self.assertTrue(wait_for(lambda: {(n.getRoleName(), n.name) for n in descendants(dialog)}
+                                 >= NEW_PICTURE_CONTROLS, "named controls"))
+        size = find(dialog, pyatspi.ROLE_COMBO_BOX, "Size")[0]
+        keys("Down")
+        wait_for(lambda: size.querySelection().getSelectedChild(0).name == "Operator logo 72 × 28", "72 × 28 chosen")
+        keys("Tab", "Tab")
+        wait_for(lambda: focused(dialog).name == "OK", "OK focused")
+        keys("Return")
+        self.gone("New Picture")
+        main = self.window_named("Untitled \u2014 Monoframe")
+        self.assertTrue(wait_for(lambda: [n for n in descendants(main) if n.name.startswith("Picture, 72x28")], "view"))
+
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        keys("ctrl+shift+r")
+        dialog = self.window_named("Canvas Size")
+        self.focus_new_window({window})
+        self.assertTrue(wait_for(lambda: {(n.getRoleName(), n.name) for n in descendants(dialog)}
+                                 >= CANVAS_SIZE_CONTROLS, "named controls"))
+        width = wait_for(lambda: focused(dialog), "focus")
+        self.assertEqual((width.getRoleName(), width.name), ("spin button", "Width"))
+        keys("ctrl+a", text="80")
+        keys("Return")
+        self.gone("Canvas Size")
+        main = self.window_named("*Untitled \u2014 Monoframe")
+        self.assertTrue(wait_for(lambda: [n for n in descendants(main) if n.name.startswith("Picture, 80x28")], "view"))
+
+        # Escape asks first: Cancel keeps the program, Discard ends it.
+        for answer in ["Cancel", "Discard"]:
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+            keys("Escape")
+            # The toolkit names a warning box by its kind.
+            box = wait_for(lambda: next((w for w in children(self.app) if w.getRole() == pyatspi.ROLE_ALERT), None),
+                           "question")
+            buttons = wait_for(lambda: {b.name: b for b in find(box, pyatspi.ROLE_PUSH_BUTTON)}, "buttons")
+            self.assertEqual(set(buttons), {"Save", "Discard", "Cancel"})
+            texts = [n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL]
+            self.assertIn("Save changes to \u201cUntitled\u201d before closing?", texts)
+            press(buttons[answer])
+            if answer == "Cancel":
+                wait_for(lambda: all(w.getRole() != pyatspi.ROLE_ALERT for w in children(self.app)), "closing")
+                self.assertIsNone(self.program.poll())
+        self.assertEqual(self.program.wait(timeout=10), 0)
 
 
 if __name__ == "__main__":

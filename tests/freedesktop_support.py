@@ -1,7 +1,9 @@
-"""What the tests of the desktop's own clients share: OTA files made here, and
-the .ota file type known to the desktop of the test's session."""
+"""What the tests of the desktop's own clients share: OTA files made here, the
+.ota file type known to the desktop of the test's session, and the leaks that
+a sanitizer build's program is spared."""
 import os
 import random
+import re
 import shutil
 import subprocess
 
@@ -29,3 +31,14 @@ def register_file_type(build, data_home):
     os.makedirs(packages, exist_ok=True)
     shutil.copy(os.path.join(build, "desktop-share", "mime", "packages", "monoframe.xml"), packages)
     subprocess.run(["update-mime-database", os.path.join(data_home, "mime")], check=True)
+
+
+def leak_suppressions(folder):
+    """A LeakSanitizer suppressions file in `folder` with the rules of
+    system_leaks.h, and only those; its path."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "system_leaks.h")) as header:
+        rules = "".join(rule + "\n" for rule in re.findall(r'"(leak:[^"\\]*)\\n"', header.read()))
+    path = os.path.join(folder, "leaks.supp")
+    with open(path, "w") as file:
+        file.write(rules)
+    return path

@@ -81,20 +81,6 @@ bool ViewShows(const wxImage& shot, const wxRect& view, const std::function<wxCo
     return true;
 }
 
-void SendCommand(CMainDlg& dlg, int id)
-{
-    wxCommandEvent command(wxEVT_MENU, id);
-    command.SetEventObject(&dlg);
-    dlg.HandleWindowEvent(command);
-}
-
-// Keeps a screenshot beside the build, for a look by eye.
-void KeepForALook(const wxImage& shot, const std::string& name)
-{
-    if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR"); buildDir && shot.IsOk())
-        shot.SaveFile(std::string(buildDir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
-
 // --- start-up -------------------------------------------------------------
 
 TEST_F(MainWindowTest, CommandLineFileIsOpenedBeforeTheWindowAndShownAtItsFirstPaint)
@@ -758,22 +744,6 @@ TEST_F(MainWindowTest, ZoomStepsWithinWhatFitsAndOnlyChangesTheView)
     wxTEST_DIALOG(m_dlg->OpenFile((m_folder / "missing.ota").string()), ExpectBox(failure));
     m_dlg->OpenFile(WriteOta("small.ota", PatternPicture(8, 8)));
     EXPECT_EQ(view.Zoom(), 3);
-}
-
-// Runs the window modally, does `end` from inside its loop and returns how the
-// loop ended; a window still open after five seconds ends with -1.
-int RunUntil(CMainDlg& dlg, std::function<void()> end)
-{
-    wxTimer watchdog;
-    watchdog.Bind(wxEVT_TIMER, [&dlg](wxTimerEvent&) { dlg.EndModal(-1); });
-    dlg.CallAfter([&dlg, &watchdog, end] {
-        dlg.Raise();
-        watchdog.StartOnce(5000);
-        end();
-    });
-    const int result = dlg.DoModal();
-    watchdog.Stop();
-    return result;
 }
 
 TEST_F(MainWindowTest, EscapeEnterAndTheCloseBoxEndTheWindowAtOnce)

@@ -10,7 +10,6 @@ MONOFRAME_INSTALLED=1, the installed package is used instead (the package test
 runs that)."""
 import hashlib
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -18,7 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from freedesktop_support import ota_file, random_rows  # noqa: E402
+from freedesktop_support import leak_suppressions, ota_file, random_rows  # noqa: E402
 
 import gi  # noqa: E402
 gi.require_version("GdkPixbuf", "2.0")
@@ -54,11 +53,7 @@ def register_for_the_user():
     (and the thumbnailer beside it) for the session's user. A sanitizer
     build's program is spared only the leaks of system_leaks.h."""
     program = os.path.join(build, "app", "monoframe")
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "system_leaks.h")) as header:
-        suppressions = "".join(rule + "\n" for rule in re.findall(r'"(leak:[^"\\]*)\\n"', header.read()))
-    suppression_file = os.path.join(tempfile.mkdtemp(), "leaks.supp")
-    with open(suppression_file, "w") as file:
-        file.write(suppressions)
+    suppression_file = leak_suppressions(tempfile.mkdtemp())
     environment = dict(os.environ, MONOFRAME_EXIT_AFTER_FIRST_PAINT="1",
                        LSAN_OPTIONS="suppressions=" + suppression_file)
     subprocess.run([program], env=environment, check=True, timeout=60,

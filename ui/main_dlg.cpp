@@ -1,6 +1,8 @@
 #include "main_dlg.h"
 
+#include "canvas_size_dialog.h"
 #include "make_picture_dialog.h"
+#include "new_picture_dialog.h"
 #include "picture_clipboard.h"
 
 #include "about_dlg.h"
@@ -50,12 +52,14 @@ constexpr std::array<ToolEntry, 7> kToolEntries{{
 
 // Alt+Enter is the desktop's key for properties; Ctrl+Q and Ctrl+W end the
 // program, F5 reads the file again and Page Down and Page Up step through its
-// folder, as the desktop's viewers do. Ctrl+plus comes with Shift
+// folder, as the desktop's viewers do; Ctrl+N makes a new picture and
+// Ctrl+Shift+R changes the canvas size. Ctrl+plus comes with Shift
 // where plus is a shifted key, and as Ctrl+= on many keyboards; the keypad's
 // keys count too.
 wxAcceleratorTable Accelerators()
 {
     wxAcceleratorEntry entries[] = {
+        {wxACCEL_CTRL, 'N', ID_NEW},
         {wxACCEL_CTRL, 'O', ID_OPEN},
         {wxACCEL_CTRL, 'S', ID_SAVE_TO},
         {wxACCEL_CTRL, 'M', ID_MAKE_PICTURE},
@@ -75,6 +79,7 @@ wxAcceleratorTable Accelerators()
         {wxACCEL_CTRL, WXK_NUMPAD0, ID_ZOOM_RESET},
         {wxACCEL_CTRL, 'Q', ID_QUIT},
         {wxACCEL_CTRL, 'W', ID_QUIT},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'R', ID_CANVAS_SIZE},
         {wxACCEL_NORMAL, WXK_F5, ID_RELOAD},
         {wxACCEL_NORMAL, WXK_PAGEDOWN, ID_NEXT_PICTURE},
         {wxACCEL_NORMAL, WXK_NUMPAD_PAGEDOWN, ID_NEXT_PICTURE},
@@ -174,6 +179,7 @@ bool CMainDlg::CreateMainWindow()
         [this](int step) { CallAfter(&CMainDlg::RunCommand, step > 0 ? ID_NEXT_PICTURE : ID_PREVIOUS_PICTURE); });
     Bind(wxEVT_DROP_FILES, &CMainDlg::OnDropFiles, this);
     Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainDlg::OnClose, this);
     ShowPicture();
     return true;
 }
@@ -242,14 +248,54 @@ void CMainDlg::UpdateTitle()
 {
     if (!GetHandle())
         return;
-    if (m_strPathName.empty() || !m_bitmap.HasPicture()) {
+    if (!m_bitmap.HasPicture()) {
         SetTitle(FromCore(kAppName));
         return;
     }
     // An edited picture's name is marked, as the desktop's editors mark it.
-    const wxString name = (HasUnsavedChanges() ? "*" : "") + wxString::FromUTF8(DisplayName(m_strPathName));
+    const wxString name = (HasUnsavedChanges() ? "*" : "") + PictureName();
     SetTitle(m_wndView.Zoom() == 1 ? wxString::Format(FromCore(kTitleWithFile), name)
                                    : wxString::Format(FromCore(kTitleWithZoom), name, m_wndView.Zoom()));
+}
+
+wxString CMainDlg::PictureName() const
+{
+    return m_strPathName.empty() ? FromCore(kUntitled) : wxString::FromUTF8(DisplayName(m_strPathName));
+}
+
+// The question names the picture and where the road leads. Save is its
+// default answer: a stray Enter then shows the Save dialog and loses nothing.
+bool CMainDlg::ConfirmDiscardChanges(Road road)
+{
+    if (!HasUnsavedChanges())
+        return true;
+    const std::string_view question = road == Road::Close ? kSaveBeforeClosing
+                                      : road == Road::New ? kSaveBeforeNew
+                                                          : kSaveBeforeOpening;
+    switch (AskToSaveChanges(this, WithPath(question, PictureName()))) {
+    case ChangesAnswer::Save:
+        return OnSaveTo();
+    case ChangesAnswer::Discard:
+        return true;
+    case ChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void CMainDlg::EndAfterAsking(int result)
+{
+    if (ConfirmDiscardChanges(Road::Close))
+        EndModal(result);
+}
+
+void CMainDlg::ApplyEdit(const std::function<void(CBitmap&)>& edit)
+{
+    if (!m_bitmap.HasPicture())
+        return;
+    edit(m_bitmap);
+    m_history.Record(m_bitmap);
+    ShowPicture();
 }
 
 // A picture that cannot be read leaves the one shown in place.
@@ -288,6 +334,10 @@ bool CMainDlg::SaveFileAs(const std::string& path, PictureFormat format, Replace
         return false;
     }
     m_history.MarkSaved();
+    // An untitled picture is named by its first file; a picture opened from
+    // a file keeps that file's name, which F5 and the folder steps follow.
+    if (m_strPathName.empty())
+        m_strPathName = path;
     UpdateTitle();
     return true;
 }
@@ -334,7 +384,13 @@ void CMainDlg::RunCommand(int id)
         break;
     }
     case ID_QUIT:
-        EndModal(wxID_CANCEL);
+        EndAfterAsking(wxID_CANCEL);
+        break;
+    case ID_NEW:
+        OnNew();
+        break;
+    case ID_CANVAS_SIZE:
+        OnCanvasSize();
         break;
     case ID_RELOAD:
         OnReload();
@@ -376,12 +432,16 @@ std::optional<wxString> CMainDlg::ChooseFileToOpen()
 
 void CMainDlg::OnOpen()
 {
+    if (!ConfirmDiscardChanges(Road::OpenAnother))
+        return;
     if (const auto path = ChooseFileToOpen())
         OpenChosenFile(*path);
 }
 
 void CMainDlg::OnMakePicture()
 {
+    if (!ConfirmDiscardChanges(Road::OpenAnother))
+        return;
     const auto chosen = ChooseFileToOpen();
     if (!chosen)
         return;
@@ -422,6 +482,8 @@ void CMainDlg::OnPaste()
         AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
         return;
     }
+    if (!ConfirmDiscardChanges(Road::OpenAnother))
+        return;
     if (dlg.ShowModal() == wxID_OK && dlg.Result().HasPicture())
         TakeMadePicture(dlg.Result(), std::string());
 }
@@ -438,7 +500,7 @@ void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& source
 
 void CMainDlg::OnReload()
 {
-    if (!m_strPathName.empty())
+    if (!m_strPathName.empty() && ConfirmDiscardChanges(Road::OpenAnother))
         OpenFile(std::string(m_strPathName));
 }
 
@@ -446,7 +508,8 @@ void CMainDlg::OnStep(FolderStep step)
 {
     if (m_strPathName.empty())
         return;
-    if (std::optional<std::string> next = NeighbourPicture(m_strPathName, step))
+    std::optional<std::string> next = NeighbourPicture(m_strPathName, step);
+    if (next && ConfirmDiscardChanges(Road::OpenAnother))
         OpenFile(std::move(*next));
 }
 
@@ -462,7 +525,7 @@ void CMainDlg::OpenChosenFile(const wxString& path)
 wxString CMainDlg::ProposedSavePath(PictureFormat format) const
 {
     if (m_strPathName.empty())
-        return {};
+        return FromCore(kUntitled) + '.' + FromCore(ExtensionOf(format));
     const std::string full = FullPath(m_strPathName);
     return FromCore(full.substr(0, ExtensionStart(full)) + '.' + std::string(ExtensionOf(format)));
 }
@@ -497,14 +560,36 @@ std::optional<CMainDlg::SaveTarget> CMainDlg::AskWhereToSave()
     }
 }
 
-void CMainDlg::OnSaveTo()
+bool CMainDlg::OnSaveTo()
+{
+    if (!m_bitmap.HasPicture())
+        return false;
+    const auto target = AskWhereToSave();
+    return target && SaveFileAs(target->path, target->format, target->mode);
+}
+
+// A new picture is white, made at the size chosen; no file holds it yet.
+void CMainDlg::OnNew()
+{
+    if (!ConfirmDiscardChanges(Road::New))
+        return;
+    NewPictureDialog dlg(this);
+    if (dlg.ShowModal() != wxID_OK)
+        return;
+    const PictureSize size = dlg.ChosenSize();
+    CBitmap picture;
+    if (picture.CreateBitmap(size.width, size.height))
+        TakeMadePicture(picture, std::string());
+}
+
+void CMainDlg::OnCanvasSize()
 {
     if (!m_bitmap.HasPicture())
         return;
-    const auto target = AskWhereToSave();
-    if (!target)
+    CanvasSizeDialog dlg(this, {m_bitmap.Width(), m_bitmap.Height()});
+    if (dlg.ShowModal() != wxID_OK)
         return;
-    SaveFileAs(target->path, target->format, target->mode);
+    ApplyEdit([&dlg](CBitmap& picture) { ResizeCanvas(picture, dlg.ChosenSize(), dlg.ChosenAnchor()); });
 }
 
 void CMainDlg::OnProperties()
@@ -518,17 +603,18 @@ void CMainDlg::OnProperties()
 void CMainDlg::OnDropFiles(wxDropFilesEvent& event)
 {
     Raise();
-    if (event.GetNumberOfFiles() > 0)
+    if (event.GetNumberOfFiles() > 0 && ConfirmDiscardChanges(Road::OpenAnother))
         OpenChosenFile(event.GetFiles()[0]);
 }
 
-// Escape and Enter end the program at once, wherever the focus is; Alt+Enter
-// goes on to the accelerators (Properties).
+// Escape and Enter end the program, wherever the focus is: at once when
+// nothing would be lost; Alt+Enter goes on to the accelerators (Properties).
+// Like the commands, the question runs once the key has been handled.
 void CMainDlg::OnCharHook(wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {
     case WXK_ESCAPE:
-        EndModal(wxID_CANCEL);
+        CallAfter(&CMainDlg::EndAfterAsking, wxID_CANCEL);
         break;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
@@ -536,10 +622,22 @@ void CMainDlg::OnCharHook(wxKeyEvent& event)
             event.Skip();
             break;
         }
-        EndModal(wxID_OK);
+        CallAfter(&CMainDlg::EndAfterAsking, wxID_OK);
         break;
     default:
         event.Skip();
         break;
     }
+}
+
+// The close box asks as Escape does; a close that cannot be refused (the
+// session ending) goes on.
+void CMainDlg::OnClose(wxCloseEvent& event)
+{
+    if (!event.CanVeto() || !HasUnsavedChanges()) {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    CallAfter(&CMainDlg::EndAfterAsking, wxID_CANCEL);
 }

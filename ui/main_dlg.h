@@ -13,10 +13,12 @@
 #include <wx/iconbndl.h>
 #include <wx/toolbar.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+class wxCloseEvent;
 class wxDropFilesEvent;
 
 // The program's one main window: a resizable dialog with the picture view and
@@ -45,6 +47,8 @@ public:
     const CBitmap& Picture() const { return m_bitmap; }
     // True while the picture shown has changes that no file holds.
     bool HasUnsavedChanges() const { return m_history.HasUnsavedChanges(); }
+    // Applies `edit` to the picture shown and records the result as a change.
+    void ApplyEdit(const std::function<void(CBitmap&)>& edit);
     bool LoadedFromBmp() const { return m_bLoadedFromBmp; }
     const std::string& PathName() const { return m_strPathName; }
     CBitmapView& View() { return m_wndView; }
@@ -57,6 +61,18 @@ private:
     // one, and the title.
     void ShowPicture();
     void UpdateTitle();
+    // The name of the picture shown: its file's, or Untitled.
+    wxString PictureName() const;
+    // Where a road that drops the picture shown leads, as the question about
+    // its unsaved changes tells.
+    enum class Road { Close, OpenAnother, New };
+    // Whether a road that drops the picture shown may go on: at once without
+    // unsaved changes, and otherwise as the user answers the question: Save
+    // goes on once Save To has saved the picture, Discard goes on, Cancel
+    // does not.
+    bool ConfirmDiscardChanges(Road road);
+    // Ends the program with `result` once the question lets it.
+    void EndAfterAsking(int result);
     // Save To's answer. Only a file that the user agreed to replace is
     // replaced; one that appears after the question is kept.
     struct SaveTarget {
@@ -79,11 +95,15 @@ private:
     void OnZoomCommand(wxCommandEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnOpen();
     void OnReload();
     void OnStep(FolderStep step);
-    void OnSaveTo();
+    // Save To; true once the picture is saved.
+    bool OnSaveTo();
+    void OnNew();
+    void OnCanvasSize();
     void OnProperties();
     // The Open dialog's answer; it starts in the folder of the picture shown.
     std::optional<wxString> ChooseFileToOpen();

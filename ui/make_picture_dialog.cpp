@@ -1,6 +1,7 @@
 #include "make_picture_dialog.h"
 
 #include "accessible_name.h"
+#include "dialog_rows.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -21,11 +22,6 @@ constexpr std::array<PictureSize, 5> kPhoneSizes{{{72, 14}, {72, 28}, {84, 48}, 
 constexpr int kDefaultSize = 1;  // 72 x 28, a picture message
 // Each pane shows its picture within this box, at a whole zoom.
 constexpr PictureSize kPaneBox{260, 260};
-
-wxString SizeLabel(PictureSize size)
-{
-    return wxString::Format(wxString::FromUTF8("%d \u00d7 %d"), size.width, size.height);
-}
 
 // Each pixel repeated `zoom` times both ways (the toolkit's nearest scaling
 // can move an edge by a pixel, from its fixed-point steps).
@@ -164,10 +160,9 @@ void MakePictureDialog::CreateControls()
     sizes.Add("Typed size");
     m_size = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, sizes);
     m_size->SetSelection(kDefaultSize);
-    m_width = new wxSpinCtrl(this, wxID_ANY, "72", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                             CBitmap::kMaxSide, 72);
-    m_height = new wxSpinCtrl(this, wxID_ANY, "28", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                              CBitmap::kMaxSide, 28);
+    const SizeBoxes typed = MakeSizeBoxes(this, kPhoneSizes[kDefaultSize]);
+    m_width = typed.width;
+    m_height = typed.height;
     m_fit = new wxChoice(this, wxID_ANY);
     m_fit->Append("Fit with white margins");
     m_fit->Append("Fill and crop");
@@ -183,29 +178,14 @@ void MakePictureDialog::CreateControls()
     m_invert = new wxCheckBox(this, wxID_ANY, "&Invert");
 
     auto* grid = new wxFlexGridSizer(2, 6, 8);
-    auto row = [&](const wxString& label, wxWindow* control, wxSizer* holder = nullptr) {
-        auto* text = new wxStaticText(this, wxID_ANY, label);
-        grid->Add(text, 0, wxALIGN_CENTER_VERTICAL);
-        if (holder)
-            grid->Add(holder, 0, wxEXPAND);
-        else
-            grid->Add(control, 0, wxEXPAND);
-        SetAccessibleName(*control, wxStripMenuCodes(label).BeforeLast(':'));
-    };
-    row("&Size:", m_size);
-    auto* typed = new wxBoxSizer(wxHORIZONTAL);
-    typed->Add(m_width);
-    typed->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(" \u00d7 ")), 0, wxALIGN_CENTER_VERTICAL);
-    typed->Add(m_height);
-    row("&Width and height:", m_width, typed);
-    SetAccessibleName(*m_height, "Height");
-    SetAccessibleName(*m_width, "Width");
-    row("&Fit:", m_fit);
-    row("&Tone:", m_tone);
+    AddLabelledRow(*grid, "&Size:", *m_size);
+    AddSizeRow(*grid, "&Width and height:", typed);
+    AddLabelledRow(*grid, "&Fit:", *m_fit);
+    AddLabelledRow(*grid, "&Tone:", *m_tone);
     auto* slider = new wxBoxSizer(wxHORIZONTAL);
     slider->Add(m_threshold, 1, wxEXPAND);
     slider->Add(m_thresholdValue, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
-    row("T&hreshold:", m_threshold, slider);
+    AddLabelledRow(*grid, "T&hreshold:", *m_threshold, slider);
     grid->AddSpacer(0);
     grid->Add(m_normalize);
     grid->AddSpacer(0);

@@ -42,3 +42,19 @@ void ShowFailure(wxWindow* owner, const Failure& failure, std::string_view path)
     const FailureBox box = FailureBoxFor(failure, path);
     AfxMessageBox(owner, FromCore(box.text), box.style);
 }
+
+ChangesAnswer AskToSaveChanges(wxWindow* owner, const wxString& question)
+{
+    wxMessageDialog box(owner, Breakable(question), FromCore(kAppName),
+                        wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_EXCLAMATION);
+    box.SetExtendedMessage(FromCore(kChangesLostUnlessSaved));
+    box.SetYesNoCancelLabels(FromCore(kSaveButton), FromCore(kDiscardButton), wxID_CANCEL);
+    switch (box.ShowModal()) {
+    case wxID_YES:
+        return ChangesAnswer::Save;
+    case wxID_NO:
+        return ChangesAnswer::Discard;
+    default:
+        return ChangesAnswer::Cancel;
+    }
+}

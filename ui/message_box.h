@@ -14,3 +14,8 @@ void AfxMessageBox(wxWindow* owner, const wxString& text, BoxStyle style = BoxSt
 
 // The box that tells a failed open or save of `path`.
 void ShowFailure(wxWindow* owner, const Failure& failure, std::string_view path);
+
+// Asks before a picture's unsaved changes would be lost, in the words of
+// `question`, with the buttons Save (the default), Discard and Cancel.
+enum class ChangesAnswer { Save, Discard, Cancel };
+ChangesAnswer AskToSaveChanges(wxWindow* owner, const wxString& question);

@@ -7,9 +7,11 @@
 #include <wx/app.h>
 #include <wx/mstream.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <climits>
+#include <cstdlib>
 
 bool WaitFor(const std::function<bool()>& done, long timeoutMs)
 {
@@ -32,6 +34,33 @@ wxImage Screenshot()
         shot.LoadFile(png, wxBITMAP_TYPE_PNG);
     }
     return shot;
+}
+
+void KeepForALook(const wxImage& shot, const std::string& name)
+{
+    if (const char* buildDir = std::getenv("MONOFRAME_BUILD_DIR"); buildDir && shot.IsOk())
+        shot.SaveFile(std::string(buildDir) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+void SendCommand(CMainDlg& dlg, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(&dlg);
+    dlg.HandleWindowEvent(command);
+}
+
+int RunUntil(CMainDlg& dlg, std::function<void()> end)
+{
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&dlg](wxTimerEvent&) { dlg.EndModal(-1); });
+    dlg.CallAfter([&dlg, &watchdog, end] {
+        dlg.Raise();
+        watchdog.StartOnce(5000);
+        end();
+    });
+    const int result = dlg.DoModal();
+    watchdog.Stop();
+    return result;
 }
 
 int StrictModalHook::Enter(wxDialog* dialog)

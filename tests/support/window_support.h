@@ -33,6 +33,16 @@ bool WaitFor(const std::function<bool()>& done, long timeoutMs = 5000);
 // pixels here).
 wxImage Screenshot();
 
+// Keeps a screenshot beside the build (in MONOFRAME_BUILD_DIR), for a look by eye.
+void KeepForALook(const wxImage& shot, const std::string& name);
+
+// Sends a keyboard command to the window, as its accelerators do.
+void SendCommand(CMainDlg& dlg, int id);
+
+// Runs the window modally, does `end` from inside its loop and returns how the
+// loop ended; a window still open after five seconds ends with -1.
+int RunUntil(CMainDlg& dlg, std::function<void()> end);
+
 // Modal dialogs inside wxTEST_DIALOG: a failed expectation fails the test, and
 // an unexpected dialog is answered with Cancel instead of opening for real.
 class StrictModalHook : public wxTestingModalHook {

@@ -3,7 +3,9 @@
 (tests/hermetic-run --display) and the Wine of tests/windows/wine-session:
 started on an .ota file whose name has blanks and non-ASCII letters, it shows
 the picture centred, every pixel exact; then Open, Save To, Properties and
-About, each from its key, open their windows, which Escape closes again.
+About, New and Canvas Size, each from its key, open their windows, which
+Escape closes again; a changed picture is asked about before Escape ends the
+program.
 Usage: window_test.py MONOFRAME.EXE WINDOW_LAYOUT.EXE SHOTS_FOLDER (screenshots
 are kept there; window_layout.exe tells where Windows has put the view)."""
 import os
@@ -138,7 +140,8 @@ with tempfile.TemporaryDirectory() as folder:
 
         for keys, title, shot_name in (('ctrl+o', 'Open', 'open'), ('ctrl+s', 'Save As', 'save-to'),
                                        ('alt+Return', 'Image Properties', 'properties'),
-                                       ('F1', 'About Monoframe', 'about')):
+                                       ('F1', 'About Monoframe', 'about'), ('ctrl+n', 'New Picture', 'new'),
+                                       ('ctrl+shift+r', 'Canvas Size', 'canvas-size')):
             press(main, keys)
             try:
                 box = wait_for(f'the {title} window after {keys}', lambda: window(title))
@@ -153,6 +156,23 @@ with tempfile.TemporaryDirectory() as folder:
             except AssertionError as error:
                 check(False, str(error))
         check(started.poll() is None, 'the program ended')
+
+        # A canvas one pixel wider is a change: Escape then asks, and Escape
+        # in the question (its Cancel) keeps the program.
+        press(main, 'ctrl+shift+r')
+        canvas = wait_for('the Canvas Size window', lambda: window('Canvas Size'))
+        press(canvas, 'Up Return')
+        changed = wait_for('the changed title', lambda: window(re.escape('*' + main_title)))
+        press(changed, 'Escape')
+        try:
+            question = wait_for('the question before closing', lambda: window('Monoframe'))
+            time.sleep(0.5)
+            shot('question')
+            press(question, 'Escape')
+            wait_for('the question to close on Escape', lambda: not window('Monoframe'))
+        except AssertionError as error:
+            check(False, str(error))
+        check(started.poll() is None, 'the program ended without asking')
     finally:
         started.terminate()
         started.wait()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "scale.h"
+
+#include <wx/string.h>
+
+class wxFlexGridSizer;
+class wxSizer;
+class wxSpinCtrl;
+class wxWindow;
+
+// The pieces that the picture dialogs share.
+
+// "72 × 14".
+wxString SizeLabel(PictureSize size);
+
+// A width box and a height box of a picture's range of sides, side by side
+// with "×" between them, named "Width" and "Height" for screen readers.
+struct SizeBoxes {
+    wxSpinCtrl* width = nullptr;
+    wxSpinCtrl* height = nullptr;
+    wxSizer* row = nullptr;
+};
+SizeBoxes MakeSizeBoxes(wxWindow* parent, PictureSize initial);
+
+// Adds a row of `label` and `control` (or `holder`, the sizer that holds
+// `control`) to a grid of two columns; the control is named after its label
+// for screen readers, without its mnemonic and colon.
+void AddLabelledRow(wxFlexGridSizer& grid, const wxString& label, wxWindow& control, wxSizer* holder = nullptr);
+// Adds a row of `label` and the size boxes, which keep their own names.
+void AddSizeRow(wxFlexGridSizer& grid, const wxString& label, const SizeBoxes& boxes);

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // The editor's operations in any order. The input: the picture's sides and
 // the seed and density of its first pixels (four bytes), then operations, each
 // a byte naming it and the bytes of its arguments. Every operation is checked
-// against what it must do, and at the end the snapshots that the window keeps
+// against what it must do, and so is the changed rectangle that the view
+// repaints after it; at the end the snapshots that the window keeps
 // for undo give every earlier picture back.
 namespace {
 
@@ -288,6 +290,29 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
 
 }  // namespace
 
+// The changed rectangle holds every differing pixel and no row or column
+// more than it needs: each of its edges has one.
+void CheckChangedRectangle(const CBitmap& before, const CBitmap& after)
+{
+    const std::optional<PixelRect> changed = ChangedRectangle(before, after);
+    if (before.Width() != after.Width() || before.Height() != after.Height() || before == after) {
+        ABORT_UNLESS(!changed);
+        return;
+    }
+    ABORT_UNLESS(changed && SameOutside(before, after, *changed));
+    const auto differs = [&](int x, int y) { return before.IsBlack(x, y) != after.IsBlack(x, y); };
+    bool top = false, bottom = false, left = false, right = false;
+    for (int x = changed->left; x < changed->left + changed->width; ++x) {
+        top = top || differs(x, changed->top);
+        bottom = bottom || differs(x, changed->top + changed->height - 1);
+    }
+    for (int y = changed->top; y < changed->top + changed->height; ++y) {
+        left = left || differs(changed->left, y);
+        right = right || differs(changed->left + changed->width - 1, y);
+    }
+    ABORT_UNLESS(top && bottom && left && right);
+}
+
 // An undo snapshot as the window keeps it, with its pixels copied aside to
 // tell that nothing done later reached it.
 struct Snapshot {
@@ -305,6 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int steps = 0; !input.AtEnd() && steps < 64; ++steps) {
         undo.push_back({picture, picture.Width(), picture.Height(), {picture.Bits().begin(), picture.Bits().end()}});
         ApplyAndCheck(picture, input);
+        CheckChangedRectangle(undo.back().picture, picture);
     }
     // Undoing step by step gives every earlier picture back exactly, down to
     // the first, which the input makes again the same.

@@ -245,3 +245,32 @@ void Paste(CBitmap& picture, const CBitmap& piece, PixelPoint topLeft)
         for (int x = inside.left; x < inside.left + inside.width; ++x)
             picture.SetPixel(x, y, piece.IsBlack(x - topLeft.x, y - topLeft.y));
 }
+
+// Only the rows that hold the first and last differing bytes, and those
+// between, are looked at pixel by pixel: a pencil step costs a few rows.
+std::optional<PixelRect> ChangedRectangle(const CBitmap& before, const CBitmap& after)
+{
+    if (before.Width() != after.Width() || before.Height() != after.Height() || !before.HasPicture())
+        return std::nullopt;
+    const std::span<const std::uint8_t> a = before.Bits();
+    const std::span<const std::uint8_t> b = after.Bits();
+    const auto first = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (first.first == a.end())
+        return std::nullopt;
+    const auto last = std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+    const auto width = static_cast<std::size_t>(before.Width());
+    const auto firstByte = static_cast<std::size_t>(first.first - a.begin());
+    const auto lastByte = a.size() - 1 - static_cast<std::size_t>(last.first - a.rbegin());
+    const int topRow = static_cast<int>(firstByte * 8 / width);
+    const int bottomRow = std::min(before.Height() - 1, static_cast<int>((lastByte * 8 + 7) / width));
+    int left = before.Width(), right = -1, top = before.Height(), bottom = -1;
+    for (int y = topRow; y <= bottomRow; ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            if (before.IsBlack(x, y) != after.IsBlack(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return PixelRect{left, top, right - left + 1, bottom - top + 1};
+}

@@ -4,6 +4,7 @@
 #include "scale.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 // The editing operations of the picture editor. Each one changes the picture
@@ -67,3 +68,7 @@ bool ResizeCanvas(CBitmap& picture, PictureSize size, Anchor anchor);
 CBitmap CopyRectangle(const CBitmap& picture, PixelRect rect);
 // Puts every pixel of `piece`, black or white, with its top left at `topLeft`.
 void Paste(CBitmap& picture, const CBitmap& piece, PixelPoint topLeft);
+
+// The smallest rectangle that holds every pixel in which two pictures of one
+// size differ; none when they are equal or their sizes differ.
+std::optional<PixelRect> ChangedRectangle(const CBitmap& before, const CBitmap& after);

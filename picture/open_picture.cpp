@@ -97,6 +97,26 @@ private:
     std::optional<PictureSize> m_dimension;
 };
 
+// Takes a picture as the default tone road does, noting whether any pixel's
+// light lay between black and white.
+class OneBitSink final : public LumaSink {
+public:
+    explicit OneBitSink(CBitmap& picture) : m_sink(picture) {}
+    bool Begin(int width, int height) override { return m_sink.Begin(width, height); }
+    void Row(std::span<const Luma> row) override
+    {
+        m_oneBit = m_oneBit && std::all_of(row.begin(), row.end(),
+                                           [](Luma light) { return light == 0 || light == kWhiteLuma; });
+        m_sink.Row(row);
+    }
+    bool TakePicture(const CBitmap& picture) override { return m_sink.TakePicture(picture); }
+    bool OneBit() const { return m_oneBit; }
+
+private:
+    BitmapSink m_sink;
+    bool m_oneBit = true;
+};
+
 InspectOutcome InspectKind(CFile& file, const SourceBytes& first, const PictureKind& kind)
 {
     CBitmap picture;
@@ -227,6 +247,16 @@ std::optional<PictureSize> DimensionOfBytes(std::span<const std::uint8_t> bytes)
     if (!IsReaderSuccess(error) && !tooLargeToHold)
         return std::nullopt;
     return sink.Dimension();
+}
+
+std::optional<CBitmap> OneBitPictureOfBytes(std::span<const std::uint8_t> bytes)
+{
+    CBitmap picture;
+    OneBitSink sink(picture);
+    if (!ReadPictureBytesInto(bytes, {sink, CBitmap::kMaxSide, std::nullopt}).Succeeded() || !sink.OneBit() ||
+        !picture.HasPicture())
+        return std::nullopt;
+    return picture;
 }
 
 InspectOutcome InspectPicture(const std::string& path)

@@ -49,6 +49,11 @@ LoadOutcome ReadPictureBytesInto(std::span<const std::uint8_t> bytes, const Sink
 // tells it; nothing when no reader takes them.
 std::optional<PictureSize> DimensionOfBytes(std::span<const std::uint8_t> bytes);
 
+// The picture in a whole file's bytes when it is at most 255 x 255 and every
+// pixel is pure black or pure white, as a one-bit picture copied from an
+// editor is; nothing for any other picture or bytes that no reader takes.
+std::optional<CBitmap> OneBitPictureOfBytes(std::span<const std::uint8_t> bytes);
+
 // What a file tells of its picture before it is converted: the picture, read
 // as LoadPicture reads it, when it may be held (at most 255 x 255); else only
 // its dimension as shown (a JPEG turned as its orientation says), read no

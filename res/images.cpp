@@ -1,5 +1,6 @@
 #include "images.h"
 
+#include "edit_tools.xpm"
 #include "monoframe_16.xpm"
 #include "monoframe_32.xpm"
 #include "monoframe_48.xpm"
@@ -24,6 +25,11 @@ wxIconBundle Bundle(std::initializer_list<const char* const*> images)
 wxBitmap ToolbarStrip()
 {
     return wxBitmap(toolbar_xpm);
+}
+
+wxBitmap EditToolStrip()
+{
+    return wxBitmap(edit_tools_xpm);
 }
 
 wxIconBundle ApplicationIcons()

@@ -24,6 +24,20 @@ enum : int {
     ID_UNDO = 150,
     ID_REDO = 151,
     ID_CANVAS_SIZE = 152,
+    // The editor's tools, which stay chosen, then its operations on the
+    // whole picture or the selection.
+    ID_TOOL_PENCIL = 160,
+    ID_TOOL_LINE = 161,
+    ID_TOOL_RECTANGLE = 162,
+    ID_TOOL_FILLED_RECTANGLE = 163,
+    ID_TOOL_FILL = 164,
+    ID_TOOL_TEXT = 165,
+    ID_TOOL_SELECT = 166,
+    ID_INVERT = 170,
+    ID_FLIP_HORIZONTALLY = 171,
+    ID_FLIP_VERTICALLY = 172,
+    ID_ROTATE_CLOCKWISE = 173,
+    ID_ROTATE_COUNTER_CLOCKWISE = 174,
     IDC_CONTACT = 1001,
 };
 
@@ -38,3 +52,6 @@ inline constexpr int kLastZoomCommandId = ID_ZOOM_RESET;
 // keyboard commands too.
 inline constexpr int kFirstFileKeyCommandId = ID_QUIT;
 inline constexpr int kLastFileKeyCommandId = ID_CANVAS_SIZE;
+// The editor's tool strip.
+inline constexpr int kFirstEditorCommandId = ID_TOOL_PENCIL;
+inline constexpr int kLastEditorCommandId = ID_ROTATE_COUNTER_CLOCKWISE;

@@ -19,6 +19,10 @@ struct FilterPair {
 // Paste's box when the clipboard holds no image that can be read.
 inline constexpr std::string_view kNoPictureOnClipboard = "The clipboard holds no picture.";
 
+// The text tool's box.
+inline constexpr std::string_view kTextToolCaption = "Text";
+inline constexpr std::string_view kTextToolPrompt = "Text to write at the pixel:";
+
 // The titles of the file dialogs.
 inline constexpr std::string_view kOpenTitle = "Open";
 inline constexpr std::string_view kSaveAsTitle = "Save As";

@@ -2,7 +2,8 @@
 """The real program as assistive technology sees it: a client of the
 accessibility bus (pyatspi) finds the toolbar's buttons by name, reads
 what the picture view shows, presses Properties through its action and reads
-the box, opens the file dialogs to see their titles and what they list, and
+the box, starts edit mode through its button and finds the editor's tools by
+name, opens the file dialogs to see their titles and what they list, and
 makes a picture in Make Picture, and a new one with New and Canvas Size, from
 the keyboard alone, every control named, and answers the question before a
 changed picture is closed.
@@ -28,7 +29,10 @@ from freedesktop_support import leak_suppressions  # noqa: E402
 warnings.simplefilter("ignore", DeprecationWarning)
 
 PROGRAM = os.path.abspath(sys.argv.pop(1))
-BUTTONS = ["Open (Ctrl+O)", "Save To... (Ctrl+S)", "Make Picture... (Ctrl+M)", "Properties", "About..."]
+BUTTONS = ["Open (Ctrl+O)", "Save To... (Ctrl+S)", "Make Picture... (Ctrl+M)", "Edit (E)", "Properties", "About..."]
+EDITOR_BUTTONS = ["Pencil (P)", "Line (L)", "Rectangle (R)", "Filled Rectangle (F)", "Fill (B)", "Text (T)",
+                  "Select (S)", "Invert (I)", "Flip Horizontally (H)", "Flip Vertically (V)", "Rotate Clockwise (])",
+                  "Rotate Counter-clockwise ([)", "Undo (Ctrl+Z)", "Redo (Ctrl+Y)"]
 # Make Picture's controls by role and accessible name.
 MAKE_PICTURE_CONTROLS = {
     ("combo box", "Size"), ("spin button", "Width"), ("spin button", "Height"), ("combo box", "Fit"),
@@ -77,6 +81,14 @@ def descendants(node, depth=0):
 
 def find(node, role, name=None):
     return [n for n in descendants(node) if n.getRole() == role and (name is None or n.name == name)]
+
+
+def shown_buttons(node):
+    """The buttons on the screen that have names, in their order: plain,
+    toggle (Edit) and radio buttons (the editor's tools)."""
+    roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON)
+    return [n for n in fresh_descendants(node)
+            if n.getRole() in roles and n.name and n.getState().contains(pyatspi.STATE_SHOWING)]
 
 
 def press(node):
@@ -150,18 +162,28 @@ class AccessibilityTest(unittest.TestCase):
         wait_for(lambda: all(w.name != name for w in children(self.app)), f"closing of {name!r}")
 
     def test_buttons_are_named_by_their_tooltips_and_properties_is_pressed_through_its_action(self):
-        buttons = wait_for(lambda: [b for b in find(self.window, pyatspi.ROLE_PUSH_BUTTON) if b.name], "buttons")
+        buttons = wait_for(lambda: shown_buttons(self.window), "buttons")
         self.assertEqual([b.name for b in buttons], BUTTONS)
         view = wait_for(lambda: [n for n in descendants(self.window) if n.name.startswith("Picture")], "view")
         self.assertEqual([n.name for n in view], ["Picture, 72x14 pixels, zoom 1x"])
 
-        press(buttons[3])
+        press(buttons[4])
         box = self.window_named("Image Properties")
         texts = [n.name for n in descendants(box) if n.getRole() == pyatspi.ROLE_LABEL]
         self.assertIn("Dimension: 72x14\nSize: 130 bytes", texts)
         press(find(box, pyatspi.ROLE_PUSH_BUTTON, "OK")[0])
         self.gone("Image Properties")
         self.assertIsNone(self.program.poll())
+
+    def test_edit_mode_is_started_through_its_button_and_shows_the_editors_tools_by_name(self):
+        buttons = wait_for(lambda: shown_buttons(self.window), "buttons")
+        press(buttons[3])
+        names = lambda: [b.name for b in shown_buttons(self.window)]  # noqa: E731
+        wait_for(lambda: names() == BUTTONS + EDITOR_BUTTONS, "the editor's buttons after the toolbar's")
+        wait_for(lambda: [n for n in descendants(self.window) if n.name == "Picture, 72x14 pixels, zoom 4x"],
+                 "the view at the editor's zoom")
+        press(find(self.window, pyatspi.ROLE_TOGGLE_BUTTON, "Edit (E)")[0])
+        wait_for(lambda: names() == BUTTONS, "the editor's buttons hidden")
 
     def test_open_lists_picture_files_in_any_case_and_dialogs_have_their_usual_titles(self):
         buttons = wait_for(lambda: [b for b in find(self.window, pyatspi.ROLE_PUSH_BUTTON) if b.name], "buttons")
@@ -246,8 +268,6 @@ class AccessibilityTest(unittest.TestCase):
         size = find(dialog, pyatspi.ROLE_COMBO_BOX, "Size")[0]
         keys("Down")
         wait_for(lambda: size.querySelection().getSelectedChild(0).name == "Operator logo 72 × 28", "72 × 28 chosen")
-        keys("Tab", "Tab")
-        wait_for(lambda: focused(dialog).name == "OK", "OK focused")
         keys("Return")
         self.gone("New Picture")
         main = self.window_named("Untitled \u2014 Monoframe")

@@ -1,4 +1,5 @@
 #include "edit.h"
+#include "edit_history.h"
 #include "font.h"
 #include "pictures.h"
 
@@ -150,6 +151,27 @@ TEST(Edit, RectangleBetweenTakesCornersInAnyOrder)
     EXPECT_EQ(RectangleBetween({5, 0}, {5, 0}), (PixelRect{5, 0, 1, 1}));
 }
 
+TEST(Edit, ChangedRectangleHoldsExactlyTheDifferingPixels)
+{
+    const CBitmap picture = PictureFromRows({".....", ".....", "....."});
+    const struct {
+        Rows after;
+        std::optional<PixelRect> changed;
+    } cases[] = {
+        {{".....", ".....", "....."}, std::nullopt},
+        {{".....", "..#..", "....."}, PixelRect{2, 1, 1, 1}},
+        // Differing bytes that span rows: the last pixel of one row and the
+        // first of the next.
+        {{"....#", "#....", "....."}, PixelRect{0, 0, 5, 2}},
+        {{"#....", ".....", "....#"}, PixelRect{0, 0, 5, 3}},
+        {{".....", ".#...", ".##.."}, PixelRect{1, 1, 2, 2}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangedRectangle(picture, PictureFromRows(c.after)), c.changed) << RowsOf(PictureFromRows(c.after))[1];
+    EXPECT_EQ(ChangedRectangle(picture, PictureFromRows({"....."})), std::nullopt) << "another size";
+    EXPECT_EQ(ChangedRectangle(CBitmap(), CBitmap()), std::nullopt);
+}
+
 TEST(Edit, QuarterTurnsOfAnOddSizeSwapTheSides)
 {
     CBitmap picture = PictureFromRows({"#......", "..#...#", ".....##"});
@@ -189,6 +211,42 @@ TEST(Edit, AnOperatorNameFitsAnOperatorLogo)
                 EXPECT_TRUE(x >= 12 && x < 12 + 47 && y >= 3 && y < 3 + 7) << x << ',' << y;
             }
     EXPECT_GT(black, 8 * 5);
+}
+
+// One session: its steps and what the history holds after each.
+TEST(EditHistory, UndoRedoAndANewChangeAfterUndoKeepTheUnsavedStateRight)
+{
+    const CBitmap a = PictureFromRows({"#."}), b = PictureFromRows({"##"}), c = PictureFromRows({".."});
+    const CBitmap d = PictureFromRows({".#"});
+    EditHistory history;
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        const CBitmap& current;
+        bool canUndo, canRedo, unsaved;
+    } steps[] = {
+        {"start", [&] { history.Start(a); }, a, false, false, false},
+        {"undo with nothing to undo", [&] { EXPECT_EQ(history.Undo(), a); }, a, false, false, false},
+        {"record", [&] { history.Record(b); }, b, true, false, true},
+        {"record an equal picture", [&] { history.Record(b); }, b, true, false, true},
+        {"record", [&] { history.Record(c); }, c, true, false, true},
+        {"undo", [&] { EXPECT_EQ(history.Undo(), b); }, b, true, true, true},
+        {"undo to the start", [&] { EXPECT_EQ(history.Undo(), a); }, a, false, true, false},
+        {"redo", [&] { EXPECT_EQ(history.Redo(), b); }, b, true, true, true},
+        {"save", [&] { history.MarkSaved(); }, b, true, true, false},
+        {"undo past the save", [&] { history.Undo(); }, a, false, true, true},
+        {"a change after undo drops the redo", [&] { history.Record(d); }, d, true, false, true},
+        {"redo with nothing to redo", [&] { EXPECT_EQ(history.Redo(), d); }, d, true, false, true},
+        {"back to the saved picture by drawing", [&] { history.Record(b); }, b, true, false, false},
+        {"a new session forgets the old", [&] { history.Start(c); }, c, false, false, false},
+    };
+    for (const auto& s : steps) {
+        s.run();
+        EXPECT_EQ(history.Current(), s.current) << s.step;
+        EXPECT_EQ(history.CanUndo(), s.canUndo) << s.step;
+        EXPECT_EQ(history.CanRedo(), s.canRedo) << s.step;
+        EXPECT_EQ(history.HasUnsavedChanges(), s.unsaved) << s.step;
+    }
 }
 
 TEST(Font, EveryGlyphStaysInItsCell)

@@ -148,13 +148,13 @@ TEST_F(MainWindowTest, WindowHasItsFirstSizeToolbarAndLayoutAndCannotShrinkBelow
 
     wxToolBar& bar = m_dlg->ToolBar();
     EXPECT_EQ(bar.GetId(), IDC_TOOLBAR);
-    // Save To and Properties are greyed out while there is no picture.
+    // Save To, Edit and Properties are greyed out while there is no picture.
     const struct {
         int id;
         const char* tooltip;
         bool enabled;
     } tools[] = {{ID_OPEN, "Open (Ctrl+O)", true},    {ID_SAVE_TO, "Save To... (Ctrl+S)", false},
-                 {ID_MAKE_PICTURE, "Make Picture... (Ctrl+M)", true},
+                 {ID_MAKE_PICTURE, "Make Picture... (Ctrl+M)", true}, {ID_EDIT_MODE, "Edit (E)", false},
                  {wxID_SEPARATOR, "", true},          {ID_PROPERTIES, "Properties", false},
                  {wxID_SEPARATOR, "", true},          {ID_ABOUT, "About...", true}};
     ASSERT_EQ(bar.GetToolsCount(), std::size(tools));

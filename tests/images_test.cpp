@@ -75,14 +75,20 @@ TEST(HicolorIcons, AreTheProgramsOwnImages)
 
 TEST(Images, ComeInTheSizesTheWindowsUse)
 {
-    const wxBitmap strip = ToolbarStrip();
-    ASSERT_EQ(strip.GetSize(), wxSize(96, 16));
-    const wxImage cells = strip.ConvertToImage();
-    for (int cell = 0; cell < 6; ++cell) {
-        SCOPED_TRACE(cell);
-        // Every image stands on pure green, the strip's transparent colour.
-        EXPECT_EQ(wxColour(cells.GetRed(16 * cell, 15), cells.GetGreen(16 * cell, 15), cells.GetBlue(16 * cell, 15)),
-                  wxColour(0, 255, 0));
+    const struct {
+        wxBitmap strip;
+        int cells;
+    } strips[] = {{ToolbarStrip(), 7}, {EditToolStrip(), 14}};
+    for (const auto& [strip, cellCount] : strips) {
+        ASSERT_EQ(strip.GetSize(), wxSize(16 * cellCount, 16));
+        const wxImage cells = strip.ConvertToImage();
+        for (int cell = 0; cell < cellCount; ++cell) {
+            SCOPED_TRACE(cell);
+            // Every image stands on pure green, the strip's transparent colour.
+            EXPECT_EQ(
+                wxColour(cells.GetRed(16 * cell, 15), cells.GetGreen(16 * cell, 15), cells.GetBlue(16 * cell, 15)),
+                wxColour(0, 255, 0));
+        }
     }
     const wxIconBundle icons = ApplicationIcons();
     ASSERT_EQ(icons.GetIconCount(), 3u);

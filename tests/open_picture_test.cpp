@@ -9,6 +9,7 @@
 #include "photo_files.h"
 #include "pictures.h"
 #include "png_writer.h"
+#include "save_picture.h"
 #include "posix/native_file.h"
 #include "posix/system_calls.h"
 #include "processes.h"
@@ -420,3 +421,17 @@ TEST(OpenDescriptor, DetectsTheKindAndNamesTheInputInErrors)
 }
 
 }  // namespace
+
+// The editor's paste: a copied selection comes back as it went, a grey
+// picture goes to Make Picture instead.
+TEST(OpenBytes, OneBitPictureIsTakenOnlyWhenEveryPixelIsBlackOrWhite)
+{
+    const CBitmap picture = PictureFromRows({"#..", ".##"});
+    for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Bmp})
+        EXPECT_EQ(OneBitPictureOfBytes(PictureFileBytes(picture, format)), picture) << NameOf(format);
+    EXPECT_EQ(OneBitPictureOfBytes(BytesOf("P2 3 2 255 0 255 255 255 0 0")), picture);
+    EXPECT_EQ(OneBitPictureOfBytes(BytesOf("P2 3 2 255 0 255 255 255 0 1")), std::nullopt) << "a grey pixel";
+    EXPECT_EQ(OneBitPictureOfBytes(BytesOf("P1 256 1 " + std::string(256, '1'))), std::nullopt) << "too wide";
+    EXPECT_EQ(OneBitPictureOfBytes(BytesOf("P1 3 2 1 0")), std::nullopt) << "cut short";
+    EXPECT_EQ(OneBitPictureOfBytes(BytesOf("not a picture")), std::nullopt);
+}

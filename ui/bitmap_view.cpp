@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
@@ -13,22 +14,47 @@
 
 namespace {
 
-// The picture's pixels in black and white, each a `zoom` x `zoom` square.
-// (The toolkit's nearest-pixel scaling rounds its step down, which makes some
-// squares one pixel narrower at zooms that do not divide 65536.)
-wxBitmap ScreenBitmap(const CBitmap& picture, int zoom)
+// The grid between the pixels, from zoom 4 up in the editor.
+constexpr unsigned char kGridLevel = 160;
+const wxColour kSelectionColour(0, 96, 224);
+const wxColour kCursorColour(224, 32, 32);
+// How far the marks reach outside the pixels they mark.
+constexpr int kMarkReach = 2;
+
+// The screen pixels of `rect` of the picture, each picture pixel a `zoom` x
+// `zoom` square in black or white; with `grid`, the last row and column of
+// each square are the grid's grey. (The toolkit's nearest-pixel scaling
+// rounds its step down, which makes some squares one pixel narrower at zooms
+// that do not divide 65536.)
+wxImage ScreenPixels(const CBitmap& picture, int zoom, bool grid, PixelRect rect)
 {
-    const int w = picture.Width() * zoom;
-    const int h = picture.Height() * zoom;
+    const int w = rect.width * zoom;
+    const int h = rect.height * zoom;
     wxImage image(w, h, false);
     unsigned char* rgb = image.GetData();
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        const bool gridRow = grid && y % zoom == zoom - 1;
         for (int x = 0; x < w; ++x) {
-            const unsigned char level = picture.IsBlack(x / zoom, y / zoom) ? 0 : 255;
+            unsigned char level = kGridLevel;
+            if (!gridRow && !(grid && x % zoom == zoom - 1))
+                level = picture.IsBlack(rect.left + x / zoom, rect.top + y / zoom) ? 0 : 255;
             std::fill_n(rgb, 3, level);
             rgb += 3;
         }
-    return wxBitmap(image);
+    }
+    return image;
+}
+
+PixelRect WholePicture(const CBitmap& picture)
+{
+    return {0, 0, picture.Width(), picture.Height()};
+}
+
+// Division that rounds towards minus infinity, for points left of or above
+// the picture.
+int FloorDivide(int value, int divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
 
 }  // namespace
@@ -81,7 +107,91 @@ void CBitmapView::SetZoom(int zoom)
 
 void CBitmapView::RebuildScreenBitmap()
 {
-    m_screenBitmap = HasPicture() ? ScreenBitmap(*m_pBitmap, m_zoom) : wxBitmap();
+    m_shownPicture = HasPicture() ? *m_pBitmap : CBitmap();
+    m_screenBitmap =
+        HasPicture() ? wxBitmap(ScreenPixels(*m_pBitmap, m_zoom, DrawsGrid(), WholePicture(*m_pBitmap))) : wxBitmap();
+}
+
+void CBitmapView::ShowChangedPixels()
+{
+    if (!ShowsPicture() || m_pBitmap->Width() != m_shownPicture.Width() ||
+        m_pBitmap->Height() != m_shownPicture.Height()) {
+        SetBitmap(m_pBitmap);
+        return;
+    }
+    const std::optional<PixelRect> changed = ChangedRectangle(m_shownPicture, *m_pBitmap);
+    if (!changed)
+        return;
+    m_shownPicture = *m_pBitmap;
+    {
+        wxMemoryDC dc(m_screenBitmap);
+        dc.DrawBitmap(wxBitmap(ScreenPixels(m_shownPicture, m_zoom, DrawsGrid(), *changed)), changed->left * m_zoom,
+                      changed->top * m_zoom);
+    }
+    RefreshRect(ViewRectOf(*changed));
+    Update();
+}
+
+void CBitmapView::SetGrid(bool grid)
+{
+    if (grid == m_grid)
+        return;
+    m_grid = grid;
+    RebuildScreenBitmap();
+    Refresh();
+}
+
+void CBitmapView::SetMarks(std::optional<PixelRect> selection, std::optional<PixelPoint> cursor)
+{
+    if (selection == m_selection && cursor == m_cursor)
+        return;
+    RefreshMarks();
+    m_selection = selection;
+    m_cursor = cursor;
+    RefreshMarks();
+}
+
+void CBitmapView::RefreshMarks()
+{
+    if (m_selection)
+        RefreshRect(ViewRectOf(*m_selection));
+    if (m_cursor)
+        RefreshRect(ViewRectOf({m_cursor->x, m_cursor->y, 1, 1}));
+}
+
+PixelPoint CBitmapView::PixelAt(wxPoint point) const
+{
+    const wxPoint origin = PictureOrigin();
+    return {FloorDivide(point.x - origin.x, m_zoom), FloorDivide(point.y - origin.y, m_zoom)};
+}
+
+wxPoint CBitmapView::PictureOrigin() const
+{
+    const wxSize size = GetClientSize();
+    return {size.x / 2 - m_screenBitmap.GetWidth() / 2, size.y / 2 - m_screenBitmap.GetHeight() / 2};
+}
+
+wxRect CBitmapView::ViewRectOf(PixelRect rect) const
+{
+    const wxPoint origin = PictureOrigin();
+    return wxRect(origin.x + rect.left * m_zoom, origin.y + rect.top * m_zoom, rect.width * m_zoom,
+                  rect.height * m_zoom)
+        .Inflate(kMarkReach);
+}
+
+// The selection's dashed frame lies just outside its pixels; the cursor's
+// frame is its pixel's edge, which leaves the pixel's colour seen within.
+void CBitmapView::DrawMarks(wxDC& dc) const
+{
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    if (m_selection) {
+        dc.SetPen(wxPen(kSelectionColour, 1, wxPENSTYLE_SHORT_DASH));
+        dc.DrawRectangle(ViewRectOf(*m_selection).Deflate(kMarkReach - 1));
+    }
+    if (m_cursor) {
+        dc.SetPen(wxPen(kCursorColour, 1));
+        dc.DrawRectangle(ViewRectOf({m_cursor->x, m_cursor->y, 1, 1}).Deflate(kMarkReach));
+    }
 }
 
 void CBitmapView::NameForAssistiveTechnology(const wxString& shown)
@@ -99,8 +209,8 @@ void CBitmapView::OnPaint(wxPaintEvent&)
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
     if (ShowsPicture()) {
-        dc.DrawBitmap(m_screenBitmap, size.x / 2 - m_screenBitmap.GetWidth() / 2,
-                      size.y / 2 - m_screenBitmap.GetHeight() / 2);
+        dc.DrawBitmap(m_screenBitmap, PictureOrigin());
+        DrawMarks(dc);
         NameForAssistiveTechnology(
             wxString::Format(FromCore(kPictureAccessibleName), PictureWidth(), PictureHeight(), m_zoom));
     } else {

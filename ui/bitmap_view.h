@@ -1,21 +1,26 @@
 #pragma once
 
 #include "bitmap.h"
+#include "edit.h"
 
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
 #include <functional>
+#include <optional>
 
 // Shows the main window's picture centred on the button-face colour, each
 // picture pixel a square of Zoom() x Zoom() screen pixels (1 at first), or a
 // one-line hint while there is no picture. It borrows the picture; whether
 // there is one is decided afresh at every paint, while its pixels and size
-// are read only by SetBitmap (and a change of zoom), into the screen bitmap.
+// are read only by SetBitmap, ShowChangedPixels and a change of zoom or
+// grid, into the screen bitmap.
 // Ctrl with the mouse wheel changes the zoom, the wheel alone is handed to the
 // window; the window's keys reach it through ZoomIn, ZoomOut and ResetZoom.
 // The zoom is lowered when the view shrinks below it. Each paint also names
-// what it shows for assistive technology.
+// what it shows for assistive technology. For the editor the view also draws
+// a one-pixel grid from zoom 4 up, marks a selection and a cursor pixel, and
+// repaints only the pixels that changed.
 class CBitmapView : public wxWindow {
 public:
     CBitmapView() = default;
@@ -25,6 +30,19 @@ public:
     // the zoom to what fits it and, when the window exists, repaints the whole
     // view before returning.
     void SetBitmap(const CBitmap* pBitmap);
+
+    // Reads the picture again and repaints only the pixels that changed since
+    // it was last read, before returning; a picture of another size is read
+    // whole, as SetBitmap reads it.
+    void ShowChangedPixels();
+
+    // Whether the grid is drawn (at zoom 4 and more).
+    void SetGrid(bool grid);
+    // A dashed frame around `selection` and a frame in the `cursor` pixel.
+    void SetMarks(std::optional<PixelRect> selection, std::optional<PixelPoint> cursor);
+    // The picture pixel under a point of the view, whether inside the picture
+    // or not.
+    PixelPoint PixelAt(wxPoint point) const;
 
     // Called after every paint.
     void SetPaintObserver(std::function<void()> observer) { m_paintObserver = std::move(observer); }
@@ -47,13 +65,20 @@ public:
     void ZoomIn() { SetZoom(m_zoom + 1); }
     void ZoomOut() { SetZoom(m_zoom - 1); }
     void ResetZoom() { SetZoom(1); }
+    // Clamps `zoom` to what fits, and rebuilds and repaints when it changed.
+    void SetZoom(int zoom);
 
 private:
     bool HasPicture() const { return m_pBitmap && m_pBitmap->HasPicture(); }
     bool ShowsPicture() const { return HasPicture() && m_screenBitmap.IsOk(); }
-    // Clamps `zoom` to what fits, and rebuilds and repaints when it changed.
-    void SetZoom(int zoom);
     void RebuildScreenBitmap();
+    bool DrawsGrid() const { return m_grid && m_zoom >= kLeastGridZoom; }
+    // Where the picture's top left lies in the view.
+    wxPoint PictureOrigin() const;
+    // The part of the view that shows `rect` of the picture, marks included.
+    wxRect ViewRectOf(PixelRect rect) const;
+    void RefreshMarks();
+    void DrawMarks(wxDC& dc) const;
     // Tells assistive technology what the view now shows.
     void NameForAssistiveTechnology(const wxString& shown);
     void OnPaint(wxPaintEvent& event);
@@ -62,7 +87,14 @@ private:
     // Whole wheel steps of `event`; the remainder is kept in `rotation`.
     static int WheelSteps(const wxMouseEvent& event, int& rotation);
 
+    static constexpr int kLeastGridZoom = 4;
+
     const CBitmap* m_pBitmap = nullptr;
+    // The picture as the screen bitmap shows it, to find what changed.
+    CBitmap m_shownPicture;
+    bool m_grid = false;
+    std::optional<PixelRect> m_selection;
+    std::optional<PixelPoint> m_cursor;
     int m_zoom = 1;
     // The picture at the zoom, as it reaches the screen.
     wxBitmap m_screenBitmap;

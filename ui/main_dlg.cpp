@@ -16,6 +16,7 @@
 #include "save_picture.h"
 #include "string_table.h"
 #include "text.h"
+#include "tool_strip.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -33,17 +34,11 @@ constexpr int kClientHeightDu = 200;
 constexpr int kToolBarBottomMargin = 15;
 constexpr int kViewToolBarGap = 5;
 
-constexpr int kToolImageSide = 16;
-
-struct ToolEntry {
-    int command;  // 0 for a separator
-    int image;
-};
-
-constexpr std::array<ToolEntry, 7> kToolEntries{{
+constexpr std::array<ToolStripEntry, 8> kToolEntries{{
     {ID_OPEN, 0},
     {ID_SAVE_TO, 1},
     {ID_MAKE_PICTURE, 5},
+    {ID_EDIT_MODE, 6, wxITEM_CHECK},
     {0, 0},
     {ID_PROPERTIES, 3},
     {0, 0},
@@ -55,7 +50,7 @@ constexpr std::array<ToolEntry, 7> kToolEntries{{
 // folder, as the desktop's viewers do; Ctrl+N makes a new picture and
 // Ctrl+Shift+R changes the canvas size. Ctrl+plus comes with Shift
 // where plus is a shifted key, and as Ctrl+= on many keyboards; the keypad's
-// keys count too.
+// keys count too. Redo is Ctrl+Y as well as Ctrl+Shift+Z.
 wxAcceleratorTable Accelerators()
 {
     wxAcceleratorEntry entries[] = {
@@ -65,6 +60,9 @@ wxAcceleratorTable Accelerators()
         {wxACCEL_CTRL, 'M', ID_MAKE_PICTURE},
         {wxACCEL_CTRL, 'C', ID_COPY},
         {wxACCEL_CTRL, 'V', ID_PASTE},
+        {wxACCEL_CTRL, 'Z', ID_UNDO},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ID_REDO},
+        {wxACCEL_CTRL, 'Y', ID_REDO},
         {wxACCEL_ALT, WXK_RETURN, ID_PROPERTIES},
         {wxACCEL_ALT, WXK_NUMPAD_ENTER, ID_PROPERTIES},
         {wxACCEL_NORMAL, WXK_F1, ID_ABOUT},
@@ -163,7 +161,7 @@ bool CMainDlg::CreateMainWindow()
     SetClientSize(ConvertDialogToPixels(wxSize(kClientWidthDu, kClientHeightDu)));
     SetMinSize(GetSize());
     m_wndView.Create(this);
-    if (!CreateToolBar())
+    if (!CreateToolBar() || !m_editor.Create(this))
         return false;
     LayOutChildren();
 
@@ -186,34 +184,23 @@ bool CMainDlg::CreateMainWindow()
 
 bool CMainDlg::CreateToolBar()
 {
-    if (!m_wndToolBar.Create(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
-                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER))
-        return false;
-    m_wndToolBar.SetToolBitmapSize(wxSize(kToolImageSide, kToolImageSide));
-    wxImage strip = ToolbarStrip().ConvertToImage();
-    strip.SetMaskColour(0, 255, 0);
-    for (const ToolEntry& entry : kToolEntries) {
-        if (entry.command == 0) {
-            m_wndToolBar.AddSeparator();
-            continue;
-        }
-        const wxRect cell(entry.image * kToolImageSide, 0, kToolImageSide, kToolImageSide);
-        // The label is not shown (the toolbar shows images only); it is the
-        // button's accessible name.
-        const wxString tooltip = FromCore(LoadStringResource(entry.command));
-        m_wndToolBar.AddTool(entry.command, tooltip, wxBitmap(strip.GetSubImage(cell)), tooltip);
-    }
-    return m_wndToolBar.Realize();
+    return CreateToolStrip(m_wndToolBar, this, IDC_TOOLBAR, ToolbarStrip(), kToolEntries);
 }
 
 // The toolbar is centred near the bottom at its natural size; the view takes
-// the whole width above it.
+// the whole width above it, below the editor's tool strip in edit mode.
 void CMainDlg::LayOutChildren()
 {
     const wxSize client = GetClientSize();
     const wxSize bar = m_wndToolBar.GetBestSize();
     m_wndToolBar.SetSize(client.x / 2 - bar.x / 2, client.y - bar.y - kToolBarBottomMargin, bar.x, bar.y);
-    m_wndView.SetSize(0, 0, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap);
+    int viewTop = 0;
+    if (m_editor.IsEditing()) {
+        const wxSize strip = m_editor.ToolStrip().GetBestSize();
+        m_editor.ToolStrip().SetSize(client.x / 2 - strip.x / 2, kViewToolBarGap, strip.x, strip.y);
+        viewTop = strip.y + 2 * kViewToolBarGap;
+    }
+    m_wndView.SetSize(0, viewTop, client.x, client.y - bar.y - kToolBarBottomMargin - kViewToolBarGap - viewTop);
 }
 
 // Only a window on the screen is laid out: one that is closing gets size
@@ -239,9 +226,17 @@ void CMainDlg::ShowPicture()
     if (!GetHandle())
         return;
     m_wndView.SetBitmap(&m_bitmap);
-    for (const int command : {ID_SAVE_TO, ID_PROPERTIES})
+    m_editor.PictureReplaced();
+    for (const int command : {ID_SAVE_TO, ID_PROPERTIES, ID_EDIT_MODE})
         m_wndToolBar.EnableTool(command, m_bitmap.HasPicture());
+    EnableHistoryTools();
     UpdateTitle();
+}
+
+void CMainDlg::EnableHistoryTools()
+{
+    m_editor.ToolStrip().EnableTool(ID_UNDO, m_history.CanUndo());
+    m_editor.ToolStrip().EnableTool(ID_REDO, m_history.CanRedo());
 }
 
 void CMainDlg::UpdateTitle()
@@ -372,8 +367,7 @@ void CMainDlg::RunCommand(int id)
         OnMakePicture();
         break;
     case ID_COPY:
-        if (m_bitmap.HasPicture())
-            CopyPictureToClipboard(m_bitmap);
+        OnCopy();
         break;
     case ID_PASTE:
         OnPaste();
@@ -394,6 +388,17 @@ void CMainDlg::RunCommand(int id)
         break;
     case ID_RELOAD:
         OnReload();
+        break;
+    case ID_EDIT_MODE:
+        SetEditMode(!m_editor.IsEditing());
+        break;
+    case ID_UNDO:
+        if (m_history.CanUndo())
+            ShowFromHistory(m_history.Undo());
+        break;
+    case ID_REDO:
+        if (m_history.CanRedo())
+            ShowFromHistory(m_history.Redo());
         break;
     case ID_NEXT_PICTURE:
         OnStep(FolderStep::Next);
@@ -466,9 +471,20 @@ void CMainDlg::OnMakePicture()
     TakeMadePicture(dlg.Result(), source);
 }
 
+void CMainDlg::OnCopy()
+{
+    if (m_bitmap.HasPicture())
+        CopyPictureToClipboard(m_editor.IsEditing() ? m_editor.PictureToCopy() : m_bitmap);
+}
+
 void CMainDlg::OnPaste()
 {
     const std::optional<std::vector<std::uint8_t>> file = ImageFileOnClipboard();
+    if (file && m_editor.IsEditing())
+        if (const std::optional<CBitmap> piece = OneBitPictureOfBytes(*file)) {
+            m_editor.PasteFloating(*piece);
+            return;
+        }
     const std::optional<PictureSize> dimension = file ? DimensionOfBytes(*file) : std::nullopt;
     if (!dimension) {
         AfxMessageBox(BoxOwner(), FromCore(kNoPictureOnClipboard));
@@ -495,6 +511,36 @@ void CMainDlg::TakeMadePicture(const CBitmap& picture, const std::string& source
     // Made, not read from an OTA file: Save To proposes OTA.
     m_bLoadedFromBmp = true;
     m_strPathName = sourcePath;
+    ShowPicture();
+}
+
+// Edit mode needs a picture; the toolbar's button shows whether it is on. The
+// zoom goes up to the editor's where it fits, and back when editing ends.
+void CMainDlg::SetEditMode(bool editing)
+{
+    if (editing == m_editor.IsEditing() || (editing && !m_bitmap.HasPicture()))
+        return;
+    if (editing) {
+        m_zoomBeforeEditing = m_wndView.Zoom();
+        m_editor.Start();
+    } else {
+        m_editor.Stop();
+    }
+    m_wndToolBar.ToggleTool(ID_EDIT_MODE, editing);
+    LayOutChildren();
+    m_wndView.SetZoom(editing ? std::max(m_zoomBeforeEditing, CPictureEditor::kLeastZoom) : m_zoomBeforeEditing);
+}
+
+void CMainDlg::OnPictureEdited()
+{
+    m_history.Record(m_bitmap);
+    EnableHistoryTools();
+    UpdateTitle();
+}
+
+void CMainDlg::ShowFromHistory(const CBitmap& picture)
+{
+    m_bitmap = picture;
     ShowPicture();
 }
 
@@ -610,8 +656,20 @@ void CMainDlg::OnDropFiles(wxDropFilesEvent& event)
 // Escape and Enter end the program, wherever the focus is: at once when
 // nothing would be lost; Alt+Enter goes on to the accelerators (Properties).
 // Like the commands, the question runs once the key has been handled.
+// E starts and ends edit mode, and in edit mode Escape only ends it; the
+// editor's own keys come first there.
 void CMainDlg::OnCharHook(wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == 'E' && event.GetModifiers() == wxMOD_NONE && m_bitmap.HasPicture()) {
+        SetEditMode(!m_editor.IsEditing());
+        return;
+    }
+    if (m_editor.IsEditing() && event.GetKeyCode() == WXK_ESCAPE) {
+        SetEditMode(false);
+        return;
+    }
+    if (m_editor.HandleKey(event))
+        return;
     switch (event.GetKeyCode()) {
     case WXK_ESCAPE:
         CallAfter(&CMainDlg::EndAfterAsking, wxID_CANCEL);

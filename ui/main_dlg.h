@@ -5,6 +5,7 @@
 #include "edit_history.h"
 #include "file_chooser.h"
 #include "folder_pictures.h"
+#include "picture_editor.h"
 #include "picture_format.h"
 #include "safe_replace.h"
 
@@ -53,6 +54,7 @@ public:
     const std::string& PathName() const { return m_strPathName; }
     CBitmapView& View() { return m_wndView; }
     wxToolBar& ToolBar() { return m_wndToolBar; }
+    CPictureEditor& Editor() { return m_editor; }
 
 private:
     bool LoadFile(const std::string& path);
@@ -61,6 +63,8 @@ private:
     // one, and the title.
     void ShowPicture();
     void UpdateTitle();
+    // The editor's Undo and Redo are greyed out where the history ends.
+    void EnableHistoryTools();
     // The name of the picture shown: its file's, or Untitled.
     wxString PictureName() const;
     // Where a road that drops the picture shown leads, as the question about
@@ -110,6 +114,14 @@ private:
     void OnMakePicture();
     // Takes an image from the clipboard into Make Picture.
     void OnPaste();
+    // In edit mode Copy takes the selection when there is one, and a one-bit
+    // picture is pasted as a selection to be moved.
+    void OnCopy();
+    void SetEditMode(bool editing);
+    // Records a finished edit in the history.
+    void OnPictureEdited();
+    // Shows the picture that undo or redo gives.
+    void ShowFromHistory(const CBitmap& picture);
     // Makes `picture` the current one, as if read from a file not of OTA
     // kind, named after its source.
     void TakeMadePicture(const CBitmap& picture, const std::string& sourcePath);
@@ -123,6 +135,8 @@ private:
     CBitmap m_bitmap;
     // The pictures of the editing session, from the one opened or made.
     EditHistory m_history;
+    CPictureEditor m_editor{m_bitmap, m_wndView, [this] { OnPictureEdited(); }};
+    int m_zoomBeforeEditing = 1;
     bool m_bLoadedFromBmp = false;
     wxAcceleratorTable m_hAccel;
     std::string m_strPathName;

@@ -4,7 +4,9 @@
 started on an .ota file whose name has blanks and non-ASCII letters, it shows
 the picture centred, every pixel exact; then Open, Save To, Properties and
 About, New and Canvas Size, each from its key, open their windows, which
-Escape closes again; a changed picture is asked about before Escape ends the
+Escape closes again; E starts edit mode, where the picture is shown at zoom 4
+with a grid, a click paints a pixel black, Ctrl+Z takes it back and Escape
+ends edit mode; a changed picture is asked about before Escape ends the
 program.
 Usage: window_test.py MONOFRAME.EXE WINDOW_LAYOUT.EXE SHOTS_FOLDER (screenshots
 are kept there; window_layout.exe tells where Windows has put the view)."""
@@ -88,15 +90,29 @@ def picture_on_screen(image, frame):
     return None
 
 
-def view_rectangle():
+def view_rectangle(title):
     """The client area of the main window's view, as Windows has it: the
     child that is neither the toolbar nor the size grip (a scroll bar) of
     the resizable window."""
-    lines = run('wine', layout_program, main_title).stdout.splitlines()
+    lines = run('wine', layout_program, title).stdout.splitlines()
     children = [line.split() for line in lines]
     views = [[int(v) for v in child[1:]] for child in children
              if child and child[0] not in ('ToolbarWindow32', 'ScrollBar')]
     return views[0] if len(views) == 1 else None
+
+
+def zoomed_picture_at(image, origin, zoom, painted=None):
+    """Whether the picture is drawn at `zoom` from `origin`, each pixel's
+    square black or white within its edge (which the grid and the cursor's
+    frame take), with `painted` black."""
+    pixels = image.load()
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            want = (0, 0, 0) if black(x, y) or (x, y) == painted else (255, 255, 255)
+            if any(pixels[origin[0] + x * zoom + dx, origin[1] + y * zoom + dy] != want
+                   for dx in range(1, zoom - 1) for dy in range(1, zoom - 1)):
+                return False
+    return True
 
 
 def press(target, keys):
@@ -126,7 +142,7 @@ with tempfile.TemporaryDirectory() as folder:
         image = wait_for('the picture on the screen',
                          lambda: (lambda i: i if picture_on_screen(i, frame) else None)(shot('main')))
         left, top = picture_on_screen(image, frame)
-        view = view_rectangle()
+        view = view_rectangle(main_title)
         check(view is not None, 'Windows shows no single view beside the toolbar')
         if view:
             # Centred as the view centres it: its middle less half the picture.
@@ -155,6 +171,31 @@ with tempfile.TemporaryDirectory() as folder:
                 wait_for(f'the {title} window to close on Escape', lambda: not window(title))
             except AssertionError as error:
                 check(False, str(error))
+
+        press(main, 'e')
+        # The title tells the zoom.
+        view = wait_for('the window in edit mode', lambda: view_rectangle(f'{name} (4\u00d7) \u2014 Monoframe'))
+        check(view is not None, 'Windows shows no single view in edit mode')
+        if view:
+            view_left, view_top, view_right, view_bottom = view
+            zoom = 4
+            origin = (view_left + (view_right - view_left) // 2 - WIDTH * zoom // 2,
+                      view_top + (view_bottom - view_top) // 2 - HEIGHT * zoom // 2)
+            white_pixel = (3, 0)
+            try:
+                wait_for('the picture at zoom 4 in edit mode', lambda: zoomed_picture_at(shot('edit'), origin, zoom))
+                run('xdotool', 'mousemove', str(origin[0] + white_pixel[0] * zoom + 1),
+                    str(origin[1] + white_pixel[1] * zoom + 1), 'click', '1')
+                wait_for('the pixel clicked painted black',
+                         lambda: zoomed_picture_at(shot('edit-painted'), origin, zoom, white_pixel))
+                press(main, 'ctrl+z')
+                wait_for('the pixel white again after Ctrl+Z',
+                         lambda: zoomed_picture_at(shot('edit-undone'), origin, zoom))
+                press(main, 'Escape')
+                wait_for('the picture at its own size after Escape',
+                         lambda: picture_on_screen(shot('edit-ended'), frame))
+            except AssertionError as error:
+                check(False, str(error))
         check(started.poll() is None, 'the program ended')
 
         # A canvas one pixel wider is a change: Escape then asks, and Escape
@@ -179,4 +220,4 @@ with tempfile.TemporaryDirectory() as folder:
 
 if failures:
     sys.exit(1)
-print('the picture was centred and exact, and every command opened its window')
+print('the picture was centred and exact, every command opened its window, and a pixel was drawn and undone')

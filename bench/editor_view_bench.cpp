@@ -5,10 +5,10 @@
 // Run as tests/hermetic-run --display build/bench/editor_view_bench.
 #include "bitmap_view.h"
 #include "picture_editor.h"
+#include "window_benchmarks.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <benchmark/benchmark.h>
 
@@ -107,13 +107,5 @@ BENCHMARK(BM_PencilStepWithWholeViewRepainted)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -4,11 +4,12 @@
 // The photo is the file that MONOFRAME_BENCH_PHOTO names.
 #include "make_picture_dialog.h"
 #include "open_picture.h"
+#include "window_benchmarks.h"
 
 #include <wx/app.h>
-#include <wx/init.h>
 #include <wx/slider.h>
 #include <wx/choice.h>
+
 
 #include <benchmark/benchmark.h>
 
@@ -86,13 +87,7 @@ BENCHMARK(BM_SliderStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    if (Photo().empty() || !wxEntryStart(argc, argv))
+    if (Photo().empty())
         return 2;
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -1,50 +1,74 @@
 #pragma once
 
+#include "file.h"
 #include "file_error.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 // Whether a save may replace a file that exists, or keeps it.
 enum class ReplaceMode { ReplaceExisting, KeepExisting };
 
-// The folders of a batch of saves whose new files, data and names, are yet to
-// be made durable. A flush costs a wait for the disk; a batch that collects
-// its folders here flushes each file system that holds them once, after its
-// last save, and only then may say that every file it saved is complete and
-// in place. Where the system refuses to flush a whole file system, each
-// folder is flushed instead, which makes the names durable.
+// The new files of a batch of saves, whose data and names are yet to be made
+// durable. A flush costs a wait for the disk; a batch that collects its new
+// files here flushes each file system that holds them once, after its last
+// save, and only then may say that every file it saved is complete and in
+// place. Each file system is flushed through a descriptor of the batch's
+// first new file on it, open since before that file was written, so that a
+// failure to write back anything on it since then is told. Where the system
+// refuses to flush a whole file system, each new file and each of their
+// folders is flushed instead.
 class PendingFlushes {
 public:
-    void Add(const std::string& folder) { m_folders.insert(folder); }
-    // Flushes what the folders collected hold and forgets them all: the first
+    PendingFlushes() = default;
+    ~PendingFlushes();
+    PendingFlushes(const PendingFlushes&) = delete;
+    PendingFlushes& operator=(const PendingFlushes&) = delete;
+
+    // A new file of the batch, still open, whose bytes are all written and
+    // which is to have the name `path`.
+    void Watch(const CFile& file, const std::string& path);
+    // The file at `path` that Watch was given now has its name.
+    void Add(const std::string& path) { m_files.push_back(path); }
+    // Flushes what the files collected hold and forgets them all: the first
     // failure, naming its folder, after trying every file system.
     std::optional<FileError> FlushAll();
 
 private:
-    std::set<std::string> m_folders;
+    // One open file on a file system, keyed by the system's number for it.
+    struct FileSystem {
+        std::intptr_t handle;
+        std::string folder;  // named in a failure to flush it
+    };
+    std::map<std::uint64_t, FileSystem> m_fileSystems;
+    std::vector<std::string> m_files;
+    std::optional<FileError> m_failure;  // a file system that could not be watched
 };
 
 // Makes the file at `path` hold exactly `bytes` without ever losing what it
-// held (a path too long for the system is refused with ENAMETOOLONG): the
-// bytes go to a new file beside it, which gets the replaced file's owner and
-// permissions (a new file gets those of a new file), is flushed to the disk
-// (unless it is a new file and `later` is given) and is renamed over the
-// target only once complete; then the folder is flushed, or added to `later`,
-// whose FlushAll makes the new file's data and name durable with the others of
-// its batch. On any failure the new file is removed and the old one is
-// untouched. A file that another process holds
-// locked is refused, and the lock is held while the file is replaced. A
-// symbolic link stays and the file it names is replaced; a device or a pipe
-// is written in place. In KeepExisting mode any file at `path`, also one that
-// appears while the new file is written, is kept and the save refused
-// (EEXIST).
+// held (a path too long for the system is refused with ENAMETOOLONG). A new
+// file is written as a file with no name yet, in the target's folder, and is
+// given its name once complete; where the system cannot make a file without a
+// name, or a file took the name meanwhile in ReplaceExisting mode, the bytes
+// go to a new file beside the target, which is renamed over it once complete,
+// as they do for a file replaced. That file gets the replaced file's owner
+// and permissions (a new file gets those of a new file). The file is flushed
+// to the disk before it takes the name, unless it is a new file and `later`
+// is given; then the folder is flushed, or the file added to `later`, whose
+// FlushAll makes its data and name durable with the others of its batch. On
+// any failure the new file is removed and the old one is untouched. A file
+// that another process holds locked is refused, and the lock is held while
+// the file is replaced. A symbolic link stays and the file it names is
+// replaced; a device or a pipe is written in place. In KeepExisting mode any
+// file at `path`, also one that appears while the new file is written, is
+// kept and the save refused (EEXIST).
 // Nothing was written when the failure is one of Opening or Creating;
-// otherwise the new file could not be written, flushed, closed or
-// renamed into place, or the folder not flushed afterwards.
+// otherwise the new file could not be written, flushed, closed or named, or
+// the folder not flushed afterwards.
 std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
                                            ReplaceMode mode, PendingFlushes* later = nullptr);
 

@@ -103,7 +103,24 @@ WebpError ReadRest(ByteSource& source, std::vector<std::uint8_t>& bytes, std::si
     return WebpError::None;
 }
 
-// Decoded RGBA pixels, freed with the decoder's buffer.
+// The light of VP8's luma: BT.601's limited range, 16 black and 235 white,
+// beyond which it is clamped. This is the light of the RGB pixel that the
+// library would make of it, to about half a level, wherever none of its
+// channels is clipped; the colour planes do not change the light, and are
+// not used.
+constexpr std::array<Luma, 256> kLightOfLuma = [] {
+    constexpr int kBlack = 16;
+    constexpr int kRange = 235 - kBlack;
+    std::array<Luma, 256> light{};
+    for (int y = 0; y < 256; ++y) {
+        const int above = std::clamp(y - kBlack, 0, kRange);
+        light[static_cast<std::size_t>(y)] = static_cast<Luma>((above * static_cast<int>(kWhiteLuma) + kRange / 2) / kRange);
+    }
+    return light;
+}();
+
+// Decoded pixels, freed with the decoder's buffer: of a lossy picture without
+// alpha, its luma plane as decoded; of any other, RGBA.
 class DecodedPicture {
 public:
     DecodedPicture() { WebPInitDecoderConfig(&m_config); }
@@ -113,7 +130,12 @@ public:
 
     WebpError Decode(std::span<const std::uint8_t> bytes, std::optional<PictureSize> scaled)
     {
-        m_config.output.colorspace = MODE_RGBA;
+        if (const WebpError error = ErrorFromStatus(WebPGetFeatures(bytes.data(), bytes.size(), &m_config.input));
+            error != WebpError::None)
+            return error;
+        constexpr int kLossy = 1;
+        m_lumaOnly = m_config.input.format == kLossy && !m_config.input.has_alpha;
+        m_config.output.colorspace = m_lumaOnly ? MODE_YUV : MODE_RGBA;
         if (scaled) {
             m_config.options.use_scaling = 1;
             m_config.options.scaled_width = scaled->width;
@@ -124,25 +146,45 @@ public:
 
     PictureSize Size() const { return {m_config.output.width, m_config.output.height}; }
 
-    // Row `y`'s light, RGBA blended over white, into `out` from column `left`.
+    // Row `y`'s light into `out` from column `left`: RGBA blended over white, or the luma.
     void LightOfRow(int y, std::span<Luma> out, int left) const
     {
+        const auto width = static_cast<std::size_t>(m_config.output.width);
+        const auto into = out.subspan(static_cast<std::size_t>(left), width);
+        if (m_lumaOnly) {
+            const WebPYUVABuffer& planes = m_config.output.u.YUVA;
+            const std::uint8_t* luma = planes.y + static_cast<std::ptrdiff_t>(y) * planes.y_stride;
+            std::transform(luma, luma + width, into.begin(), [](std::uint8_t level) { return kLightOfLuma[level]; });
+            return;
+        }
         const WebPRGBABuffer& rgba = m_config.output.u.RGBA;
-        const std::uint8_t* pixel = rgba.rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba.stride);
-        for (int x = 0; x < m_config.output.width; ++x, pixel += 4)
-            out[static_cast<std::size_t>(left + x)] =
-                LumaOf(OverWhite(pixel[0], pixel[3]), OverWhite(pixel[1], pixel[3]), OverWhite(pixel[2], pixel[3]));
+        const std::uint8_t* pixel = rgba.rgba + static_cast<std::ptrdiff_t>(y) * rgba.stride;
+        // An opaque pixel, as most are, skips the blending, which would leave it as it is.
+        constexpr std::uint8_t kOpaque = 255;
+        for (Luma& light : into) {
+            const std::uint8_t alpha = pixel[3];
+            if (alpha == kOpaque)
+                light = LumaOf(pixel[0], pixel[1], pixel[2]);
+            else
+                light = LumaOf(OverWhite(pixel[0], alpha), OverWhite(pixel[1], alpha), OverWhite(pixel[2], alpha));
+            pixel += 4;
+        }
     }
 
 private:
     WebPDecoderConfig m_config{};
+    bool m_lumaOnly = false;
 };
 
 WebpError HandOn(const DecodedPicture& picture, PictureSize canvas, int left, int top, LumaSink& sink)
 {
+    // The picture writes the same columns of every row it covers, so what
+    // it leaves uncovered stays white.
     std::vector<Luma> row;
+    std::vector<Luma> white;
     try {
-        row.resize(static_cast<std::size_t>(canvas.width));
+        row.assign(static_cast<std::size_t>(canvas.width), kWhiteLuma);
+        white = row;
     } catch (const std::bad_alloc&) {
         return WebpError::OutOfMemory;
     }
@@ -150,10 +192,10 @@ WebpError HandOn(const DecodedPicture& picture, PictureSize canvas, int left, in
         return WebpError::TooLarge;
     const PictureSize size = picture.Size();
     for (int y = 0; y < canvas.height; ++y) {
-        std::fill(row.begin(), row.end(), kWhiteLuma);
-        if (y >= top && y - top < size.height)
+        const bool covered = y >= top && y - top < size.height;
+        if (covered)
             picture.LightOfRow(y - top, row, left);
-        sink.Row(row);
+        sink.Row(covered ? row : white);
     }
     return WebpError::None;
 }

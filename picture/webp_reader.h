@@ -14,9 +14,10 @@
 // blended over white, and of an animation the first frame on its canvas
 // (what it leaves uncovered is white). The file is read whole, up to
 // kMaxWebpFileBytes, after its header has been judged. The library decodes
-// into a picture it holds whole (4 bytes a pixel); to fit a still picture
-// within a box, it scales it to the size it fits in the box at, so only that
-// size is held. A lossless picture, one with alpha and an animation's frame
+// into a picture it holds whole: a lossy picture without alpha as its luma
+// and colour planes (1.5 bytes a pixel), whose luma is taken as the light;
+// any other as RGBA (4 bytes a pixel). To fit a still picture within a box,
+// it scales it to the size it fits in the box at, so only that size is held. A lossless picture, one with alpha and an animation's frame
 // are also held by the library at their full size while they are decoded.
 // Each of these is refused above kMaxHeldWebpPixels. A damaged file is
 // refused with its reason, and the rows already handed on must then be

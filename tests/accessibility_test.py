@@ -268,8 +268,6 @@ class AccessibilityTest(unittest.TestCase):
         size = find(dialog, pyatspi.ROLE_COMBO_BOX, "Size")[0]
         keys("Down")
         wait_for(lambda: size.querySelection().getSelectedChild(0).name == "Operator logo 72 × 28", "72 × 28 chosen")
-        keys("Tab", "Tab")
-        wait_for(lambda: focused(dialog).name == "OK", "OK focused")
         keys("Return")
         self.gone("New Picture")
         main = self.window_named("Untitled \u2014 Monoframe")

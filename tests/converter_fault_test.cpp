@@ -43,10 +43,14 @@ TEST(ConverterFaults, AFileThatAppearsBeforeTheRenameIsKeptWithoutForce)
     const std::string output = folder / "logo.ota";
     const Bytes intruder{'m', 'i', 'n', 'e'};
     SystemCalls calls = RealSystemCalls();
-    calls.renameNoReplace = [&, real = calls.renameNoReplace](const char* from, const char* to) {
-        folder.Write("logo.ota", intruder);
-        return real(from, to);
+    const auto intruding = [&](auto real) {
+        return [&, real](const char* from, const char* to) {
+            folder.Write("logo.ota", intruder);
+            return real(from, to);
+        };
     };
+    calls.renameNoReplace = intruding(calls.renameNoReplace);
+    calls.linkFollowing = intruding(calls.linkFollowing);
     ConverterRun run{};
     {
         ScopedSystemCalls racing(calls);
@@ -115,22 +119,39 @@ struct Batch {
     }
 };
 
-// The calls that make a batch durable, as the converter makes them.
+// The calls that make a batch durable, as the converter makes them. A file
+// system is flushed through a descriptor that was open before the batch's
+// first write, so that any failure to write back since is told.
 struct WatchedFlushes {
     std::vector<std::string> events;
     std::set<int> folders;
+    std::set<int> openBeforeFirstWrite;
+    bool written = false;
     SystemCalls calls = RealSystemCalls();
 
     WatchedFlushes()
     {
         calls.open = [this, real = calls.open](const char* path, int flags, mode_t mode) {
             const int fd = real(path, flags, mode);
-            if (fd >= 0 && (flags & O_DIRECTORY) != 0)
+            if (fd >= 0 && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0)
                 folders.insert(fd);
+            if (fd >= 0 && !written)
+                openBeforeFirstWrite.insert(fd);
             return fd;
+        };
+        calls.write = [this, real = calls.write](int fd, const void* bytes, std::size_t count) {
+            written = true;
+            return real(fd, bytes, count);
+        };
+        calls.duplicate = [this, real = calls.duplicate](int fd) {
+            const int copy = real(fd);
+            if (copy >= 0 && openBeforeFirstWrite.contains(fd))
+                openBeforeFirstWrite.insert(copy);
+            return copy;
         };
         calls.close = [this, real = calls.close](int fd) {
             folders.erase(fd);
+            openBeforeFirstWrite.erase(fd);
             return real(fd);
         };
         calls.fsync = [this, real = calls.fsync](int fd) {
@@ -138,17 +159,19 @@ struct WatchedFlushes {
             return real(fd);
         };
         calls.syncfs = [this, real = calls.syncfs](int fd) {
-            events.push_back(folders.contains(fd) ? "flush file system" : "flush file system through a file");
+            events.push_back(openBeforeFirstWrite.contains(fd) ? "flush file system"
+                                                              : "flush file system through a later descriptor");
             return real(fd);
         };
-        const auto renaming = [this](auto real) {
-            return [this, real](const char* from, const char* to) {
-                events.push_back("rename to " + std::filesystem::path(to).filename().string());
+        const auto naming = [this](const char* how, auto real) {
+            return [this, how, real](const char* from, const char* to) {
+                events.push_back(how + std::filesystem::path(to).filename().string());
                 return real(from, to);
             };
         };
-        calls.rename = renaming(calls.rename);
-        calls.renameNoReplace = renaming(calls.renameNoReplace);
+        calls.rename = naming("rename to ", calls.rename);
+        calls.renameNoReplace = naming("rename to ", calls.renameNoReplace);
+        calls.linkFollowing = naming("name ", calls.linkFollowing);
     }
 
     ConverterRun Convert(const std::vector<std::string>& arguments)
@@ -162,17 +185,23 @@ struct WatchedFlushes {
 
 TEST(ConverterFaults, ABatchFlushesItsFileSystemOnceAfterItsLastFileAndAReplacedFileBeforeItsRename)
 {
-    Batch batch;
-    WatchedFlushes watched;
-    const ConverterRun run = watched.Convert(batch.arguments);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(watched.events, (std::vector<std::string>{"rename to a.ota", "flush file", "rename to b.ota",
-                                                        "rename to c.ota", "flush file system", "status 0"}));
-    for (const std::string& output : batch.outputs)
-        EXPECT_EQ(ReadBytes(output), EncodeOta(kPicture)) << output;
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "new files with no name until linked" : "new files beside their names");
+        Batch batch;
+        WatchedFlushes watched;
+        if (!unnamed)
+            RefuseUnnamedFiles(watched.calls);
+        const ConverterRun run = watched.Convert(batch.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string naming = unnamed ? "name " : "rename to ";
+        EXPECT_EQ(watched.events, (std::vector<std::string>{naming + "a.ota", "flush file", "rename to b.ota",
+                                                            naming + "c.ota", "flush file system", "status 0"}));
+        for (const std::string& output : batch.outputs)
+            EXPECT_EQ(ReadBytes(output), EncodeOta(kPicture)) << output;
+    }
 }
 
-TEST(ConverterFaults, ABatchWhoseFileSystemCannotBeFlushedEndsInStatusOneOrFlushesItsFolder)
+TEST(ConverterFaults, ABatchWhoseFileSystemCannotBeFlushedEndsInStatusOneOrFlushesEachFileAndItsFolder)
 {
     struct Case {
         int fileSystemError;
@@ -180,12 +209,14 @@ TEST(ConverterFaults, ABatchWhoseFileSystemCannotBeFlushedEndsInStatusOneOrFlush
         std::vector<std::string> flushes;
         int status;
     };
+    const std::vector<std::string> eachFile{"flush file system", "flush file", "flush file", "flush file",
+                                            "flush folder"};
     const std::vector<Case> cases{
         {EIO, 0, {"flush file system"}, 1},
         {ENOSPC, 0, {"flush file system"}, 1},
-        // A system that refuses to flush a whole file system has each folder flushed.
-        {ENOSYS, 0, {"flush file system", "flush folder"}, 0},
-        {EINVAL, EIO, {"flush file system", "flush folder"}, 1},
+        // A system that refuses to flush a whole file system has each file of the batch and its folder flushed.
+        {ENOSYS, 0, eachFile, 0},
+        {EINVAL, EIO, eachFile, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::strerror(c.fileSystemError));
@@ -204,7 +235,7 @@ TEST(ConverterFaults, ABatchWhoseFileSystemCannotBeFlushedEndsInStatusOneOrFlush
             return -1;
         };
         const ConverterRun run = watched.Convert(batch.arguments);
-        std::vector<std::string> expected{"rename to a.ota", "flush file", "rename to b.ota", "rename to c.ota"};
+        std::vector<std::string> expected{"name a.ota", "flush file", "rename to b.ota", "name c.ota"};
         expected.insert(expected.end(), c.flushes.begin(), c.flushes.end());
         expected.push_back("status " + std::to_string(c.status));
         EXPECT_EQ(watched.events, expected);
@@ -212,10 +243,13 @@ TEST(ConverterFaults, ABatchWhoseFileSystemCannotBeFlushedEndsInStatusOneOrFlush
         EXPECT_EQ(run.err, c.status == 0 ? "" : "monoframe-convert: " + batch.out +
                                                      ": cannot flush the folder to the disk: " +
                                                      std::strerror(reported) + "\n");
+        for (const std::string& output : batch.outputs)
+            EXPECT_EQ(ReadBytes(output), EncodeOta(kPicture)) << output;
     }
 }
 
-TEST(ConverterFaults, ABatchWithAnyOneSystemCallFailedEndsInWholeFilesAndAStatusThatSaysSo)
+// Runs the batch with each call that it makes on `system` failed in turn.
+void FailEachCallOfABatch(const SystemCalls& system)
 {
     int failures = 0;
     bool reachedEveryCall = false;
@@ -224,7 +258,7 @@ TEST(ConverterFaults, ABatchWithAnyOneSystemCallFailedEndsInWholeFilesAndAStatus
         Batch batch;
         ConverterRun run{};
         {
-            SystemCallFaults failing(CallFault{failAt});
+            SystemCallFaults failing(CallFault{failAt}, system);
             run = Convert(batch.arguments);
             reachedEveryCall = !failing.Reached();
         }
@@ -249,10 +283,22 @@ TEST(ConverterFaults, ABatchWithAnyOneSystemCallFailedEndsInWholeFilesAndAStatus
         for (const auto& entry : std::filesystem::directory_iterator(batch.out))
             entries.insert(entry.path().filename().string());
         EXPECT_EQ(entries, present) << "no temporary file is left";
-        if (HasFailure())
+        if (testing::Test::HasFailure())
             return;
     }
     EXPECT_GT(failures, 0);
+}
+
+TEST(ConverterFaults, ABatchWithAnyOneSystemCallFailedEndsInWholeFilesAndAStatusThatSaysSo)
+{
+    {
+        SCOPED_TRACE("new files with no name until linked");
+        FailEachCallOfABatch(RealSystemCalls());
+    }
+    SCOPED_TRACE("new files beside their names");
+    SystemCalls beside = RealSystemCalls();
+    RefuseUnnamedFiles(beside);
+    FailEachCallOfABatch(beside);
 }
 
 }  // namespace

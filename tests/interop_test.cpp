@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,10 +60,10 @@ protected:
         return sink;
     }
 
-    // ImageMagick's reading of the first picture of a file, as 16-bit RGBA,
-    // turned into light by the same rule. Its own reduction to 8 bits
-    // truncates (32768 becomes 127), where the rule rounds to the nearest.
-    std::vector<Luma> ImageMagicks(const fs::path& path) const
+    // ImageMagick's reading of the first picture of a file, as 16-bit RGBA
+    // reduced to 8-bit levels. Its own reduction to 8 bits truncates (32768
+    // becomes 127), where LevelOf rounds to the nearest.
+    std::vector<std::array<std::uint32_t, 4>> ImageMagicksPixels(const fs::path& path) const
     {
         const fs::path raw = path.string() + ".rgba";
         Run("/usr/bin/convert " + Quoted(path.string() + "[0]") + " -depth 16 -endian MSB rgba:" + Quoted(raw));
@@ -69,11 +71,18 @@ protected:
         const auto level = [&](std::size_t at) {
             return LevelOf(static_cast<std::uint32_t>(rgba[at]) << 8 | rgba[at + 1], 65535);
         };
+        std::vector<std::array<std::uint32_t, 4>> pixels;
+        for (std::size_t i = 0; i + 7 < rgba.size(); i += 8)
+            pixels.push_back({level(i), level(i + 2), level(i + 4), level(i + 6)});
+        return pixels;
+    }
+
+    // ImageMagick's reading turned into light by our rule.
+    std::vector<Luma> ImageMagicks(const fs::path& path) const
+    {
         std::vector<Luma> light;
-        for (std::size_t i = 0; i + 7 < rgba.size(); i += 8) {
-            const std::uint32_t alpha = level(i + 6);
-            light.push_back(LumaOf(OverWhite(level(i), alpha), OverWhite(level(i + 2), alpha), OverWhite(level(i + 4), alpha)));
-        }
+        for (const auto& [red, green, blue, alpha] : ImageMagicksPixels(path))
+            light.push_back(LumaOf(OverWhite(red, alpha), OverWhite(green, alpha), OverWhite(blue, alpha)));
         return light;
     }
 
@@ -254,8 +263,38 @@ TEST_F(Interop, GifFilesReadAsImageMagickReadsThem)
     }
 }
 
-// WebP through libwebp for us and for ImageMagick, to RGBA alike: the same
-// pixels, lossy ones too.
+// A lossy WebP picture without alpha is read as its luma, which ImageMagick
+// turns into RGB first. Where no channel of its pixel is 0 or 255 the two
+// lights differ only as the library rounds each channel to a whole level:
+// by half a level at most, and a few 64ths for its fixed-point arithmetic.
+// A channel at 255 may have been cut down from more, so that its RGB light is
+// below the luma's, never above; at 0, the other way round.
+void ExpectLightOfLuma(const std::vector<Luma>& ours, const std::vector<std::array<std::uint32_t, 4>>& theirs,
+                       const std::string& file)
+{
+    constexpr Luma kRounding = 550;
+    ASSERT_EQ(ours.size(), theirs.size()) << file;
+    int unclipped = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        const auto& [red, green, blue, alpha] = theirs[i];
+        ASSERT_EQ(alpha, 255u) << file;
+        const auto light = static_cast<std::int64_t>(LumaOf(red, green, blue));
+        const auto luma = static_cast<std::int64_t>(ours[i]);
+        const bool cutDown = red == 255 || green == 255 || blue == 255;
+        const bool cutUp = red == 0 || green == 0 || blue == 0;
+        if (!cutDown) {
+            EXPECT_LE(luma, light + kRounding) << file << " pixel " << i;
+        }
+        if (!cutUp) {
+            EXPECT_GE(luma, light - kRounding) << file << " pixel " << i;
+        }
+        unclipped += !cutDown && !cutUp;
+    }
+    EXPECT_GT(unclipped, static_cast<int>(ours.size()) / 2) << file;
+}
+
+// WebP through libwebp for us and for ImageMagick: the same pixels, but for
+// the light of a lossy picture without alpha, taken from its luma.
 TEST_F(Interop, WebpFilesReadAsImageMagickReadsThem)
 {
     Run("/usr/bin/convert -seed 7 -size 37x23 plasma: base.png && "
@@ -264,11 +303,15 @@ TEST_F(Interop, WebpFilesReadAsImageMagickReadsThem)
         "cwebp -quiet -q 75 alpha.png -o cwebp-lossy-alpha.webp && cwebp -quiet -lossless -exact alpha.png -o cwebp-lossless-alpha.webp && "
         "/usr/bin/convert base.png -quality 60 im-lossy.webp && "
         "/usr/bin/python3 -c 'from PIL import Image; Image.open(\"alpha.png\").save(\"pil-lossless-alpha.webp\", lossless=True)'");
-    for (const char* file : {"cwebp-lossless.webp", "cwebp-lossy.webp", "cwebp-lossy-alpha.webp", "cwebp-lossless-alpha.webp",
-                             "im-lossy.webp", "pil-lossless-alpha.webp"}) {
+    for (const char* file : {"cwebp-lossless.webp", "cwebp-lossy-alpha.webp", "cwebp-lossless-alpha.webp", "pil-lossless-alpha.webp"}) {
         const RecordingSink ours = Ours(In(file));
         EXPECT_EQ(ours.size.width * ours.size.height, 37 * 23) << file;
         EXPECT_EQ(ours.light, ImageMagicks(In(file))) << file;
+    }
+    for (const char* file : {"cwebp-lossy.webp", "im-lossy.webp"}) {
+        const RecordingSink ours = Ours(In(file));
+        EXPECT_EQ(ours.size.width * ours.size.height, 37 * 23) << file;
+        ExpectLightOfLuma(ours.light, ImageMagicksPixels(In(file)), file);
     }
     // An animation's first frame, as img2webp makes one, is the first picture given.
     Run("/usr/bin/convert base.png -negate negated.png && img2webp -lossless base.png negated.png -o animated.webp 2>/dev/null");

@@ -27,11 +27,14 @@ namespace {
 
 // The errors each call can meet on a real system; 0 is a short write.
 const std::map<std::string, std::vector<int>> kErrorsByCall{
-    {"open", {EMFILE, ENOSPC, EACCES, EIO}}, {"write", {ENOSPC, EDQUOT, EIO, EFBIG, 0}},
+    // EOPNOTSUPP: a file system without files with no name, where the file is written beside its name instead.
+    {"open", {EMFILE, ENOSPC, EACCES, EIO, EOPNOTSUPP}}, {"write", {ENOSPC, EDQUOT, EIO, EFBIG, 0}},
     {"fsync", {EIO, ENOSPC}},                {"close", {EIO, ENOSPC}},
     {"rename", {EIO, ENOSPC, EXDEV}},        {"flock", {EWOULDBLOCK, ENOLCK}},
     // EINVAL: a file system without the no-replace rename, where a link is made instead.
     {"renameNoReplace", {EEXIST, EIO, ENOSPC, EINVAL}}, {"link", {EEXIST, EIO}},
+    // ENOENT: no /proc to name a file with no name through, where the file is written beside its name instead.
+    {"linkFollowing", {EEXIST, EIO, ENOSPC, ENOENT}},
     {"lstat", {EIO}},                        {"mkdir", {EIO, ENOSPC}},
     {"fstat", {EIO}},                        {"stat", {EIO, EACCES}},
     {"fchmod", {EPERM, EIO}},                {"fchown", {EPERM}},
@@ -42,6 +45,7 @@ struct SaveCase {
     const char* name;
     PictureFormat format;
     bool replacesAFile;
+    bool unnamedFiles = true;  // whether the file system makes files with no name
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os)
@@ -54,6 +58,14 @@ void PrintTo(const SaveCase& c, std::ostream* os)
 ReplaceMode Mode(const SaveCase& c)
 {
     return c.replacesAFile ? ReplaceMode::ReplaceExisting : ReplaceMode::KeepExisting;
+}
+
+SystemCalls SystemOf(const SaveCase& c)
+{
+    SystemCalls calls = RealSystemCalls();
+    if (!c.unnamedFiles)
+        RefuseUnnamedFiles(calls);
+    return calls;
 }
 
 class EveryCallOfASave : public testing::TestWithParam<SaveCase> {};
@@ -75,7 +87,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
     prepare();
     std::vector<std::string> steps;
     {
-        const SystemCallFaults watcher;
+        const SystemCallFaults watcher(std::nullopt, SystemOf(c));
         ASSERT_EQ(SavePicture(picture, target, c.format, Mode(c)), std::nullopt);
         steps = watcher.Log();
     }
@@ -93,7 +105,7 @@ TEST_P(EveryCallOfASave, FailingLeavesTheOldFileAndNoTemporaryFile)
             std::optional<Failure> failure;
             bool renamedBeforeFault = false;
             {
-                const SystemCallFaults injector(CallFault{step, error});
+                const SystemCallFaults injector(CallFault{step, error}, SystemOf(c));
                 failure = SavePicture(picture, target, c.format, Mode(c));
                 renamedBeforeFault = injector.RenamedBeforeFault();
             }
@@ -134,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, EveryCallOfASave,
                          testing::Values(SaveCase{"OtaOverAFile", PictureFormat::Ota, true},
                                          SaveCase{"BmpOverAFile", PictureFormat::Bmp, true},
                                          SaveCase{"OtaAsANewFile", PictureFormat::Ota, false},
-                                         SaveCase{"BmpAsANewFile", PictureFormat::Bmp, false}),
+                                         SaveCase{"BmpAsANewFile", PictureFormat::Bmp, false},
+                                         SaveCase{"OtaAsANewFileBesideItsName", PictureFormat::Ota, false, false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // A small file system that fills up for real.

@@ -329,16 +329,24 @@ TEST(SaveFile, WithoutReplacingKeepsAFileThatExistsOrAppearsBeforeTheRename)
     EXPECT_EQ(ReadBytes(target), kOldFile);
     std::filesystem::remove(target);
 
-    // The file appears between the check and the rename, on a file system
-    // with the no-replace rename and on one without it (where a link is made).
-    for (const bool hasNoReplaceRename : {true, false}) {
-        SCOPED_TRACE(hasNoReplaceRename ? "no-replace rename" : "link");
+    // The file appears between the check and the naming: of a file with no
+    // name, and where there are none, on a file system with the no-replace
+    // rename and on one without it (where a link is made).
+    enum class Road { Unnamed, NoReplaceRename, Link };
+    for (const Road road : {Road::Unnamed, Road::NoReplaceRename, Road::Link}) {
+        SCOPED_TRACE(static_cast<int>(road));
         std::filesystem::remove(target);
         const std::size_t descriptors = OpenDescriptorCount();
         SystemCalls calls = RealSystemCalls();
+        if (road != Road::Unnamed)
+            RefuseUnnamedFiles(calls);
+        calls.linkFollowing = [&, real = calls.linkFollowing](const char* from, const char* to) {
+            folder.Write("new.ota", intruder);
+            return real(from, to);
+        };
         calls.renameNoReplace = [&, real = calls.renameNoReplace](const char* from, const char* to) {
             folder.Write("new.ota", intruder);
-            if (hasNoReplaceRename)
+            if (road == Road::NoReplaceRename)
                 return real(from, to);
             errno = EINVAL;
             return -1;
@@ -357,6 +365,7 @@ TEST(SaveFile, WithoutReplacingKeepsAFileThatExistsOrAppearsBeforeTheRename)
     // Where nothing appears, the link road ends with the new file alone.
     std::filesystem::remove(target);
     SystemCalls calls = RealSystemCalls();
+    RefuseUnnamedFiles(calls);
     calls.renameNoReplace = [](const char*, const char*) {
         errno = EINVAL;
         return -1;
@@ -367,6 +376,27 @@ TEST(SaveFile, WithoutReplacingKeepsAFileThatExistsOrAppearsBeforeTheRename)
     }
     EXPECT_EQ(ReadBytes(target), PictureFileBytes(kPicture, kOta));
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"new.ota"});
+}
+
+TEST(SaveFile, WithReplacingReplacesAFileThatAppearsBeforeTheNewFileIsNamed)
+{
+    ScratchFolder folder;
+    const std::string target = folder / "new.ota";
+    SystemCalls calls = RealSystemCalls();
+    calls.linkFollowing = [&, real = calls.linkFollowing](const char* from, const char* to) {
+        folder.Write("new.ota", kOldFile);
+        return real(from, to);
+    };
+    const std::size_t descriptors = OpenDescriptorCount();
+    std::optional<Failure> failure;
+    {
+        ScopedSystemCalls racing(calls);
+        failure = SavePicture(kPicture, target, kOta, kReplace);
+    }
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(ReadBytes(target), PictureFileBytes(kPicture, kOta));
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"new.ota"});
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
 TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
@@ -385,36 +415,46 @@ TEST(SaveFile, ReportsAFolderThatCannotBeFlushedAfterTheFileIsInPlace)
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"old.ota"});
 }
 
-TEST(SaveFile, FlushesTheDataOfANewFileBeforeItsRenameAndTheFolderAfterIt)
+TEST(SaveFile, FlushesTheDataOfANewFileBeforeItsNameAndTheFolderAfterIt)
 {
-    ScratchFolder folder;
-    std::vector<std::string> events;
-    std::set<int> written;
-    SystemCalls calls = RealSystemCalls();
-    calls.write = [&, real = calls.write](int fd, const void* bytes, std::size_t count) {
-        written.insert(fd);
-        return real(fd, bytes, count);
-    };
-    calls.close = [&, real = calls.close](int fd) {
-        written.erase(fd);
-        return real(fd);
-    };
-    calls.fsync = [&, real = calls.fsync](int fd) {
-        events.push_back(written.contains(fd) ? "flush the written file" : "flush another");
-        return real(fd);
-    };
-    calls.renameNoReplace = [&, real = calls.renameNoReplace](const char* from, const char* to) {
-        events.push_back("rename");
-        return real(from, to);
-    };
-    std::optional<Failure> failure;
-    {
-        ScopedSystemCalls watching(calls);
-        failure = SavePicture(kPicture, folder / "new.ota", kOta, kKeep);
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "a file with no name, then linked" : "a file beside its name, then renamed");
+        ScratchFolder folder;
+        std::vector<std::string> events;
+        std::set<int> written;
+        SystemCalls calls = RealSystemCalls();
+        if (!unnamed)
+            RefuseUnnamedFiles(calls);
+        calls.write = [&, real = calls.write](int fd, const void* bytes, std::size_t count) {
+            written.insert(fd);
+            return real(fd, bytes, count);
+        };
+        calls.close = [&, real = calls.close](int fd) {
+            written.erase(fd);
+            return real(fd);
+        };
+        calls.fsync = [&, real = calls.fsync](int fd) {
+            events.push_back(written.contains(fd) ? "flush the written file" : "flush another");
+            return real(fd);
+        };
+        const auto naming = [&](auto real) {
+            return [&events, real](const char* from, const char* to) {
+                events.push_back("name");
+                return real(from, to);
+            };
+        };
+        calls.renameNoReplace = naming(calls.renameNoReplace);
+        calls.linkFollowing = naming(calls.linkFollowing);
+        std::optional<Failure> failure;
+        {
+            ScopedSystemCalls watching(calls);
+            failure = SavePicture(kPicture, folder / "new.ota", kOta, kKeep);
+        }
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_EQ(events, (std::vector<std::string>{"flush the written file", "name", "flush another"}));
+        EXPECT_EQ(ReadBytes(folder / "new.ota"), PictureFileBytes(kPicture, kOta));
+        EXPECT_EQ(folder.Entries(), std::set<std::string>{"new.ota"});
     }
-    EXPECT_EQ(failure, std::nullopt);
-    EXPECT_EQ(events, (std::vector<std::string>{"flush the written file", "rename", "flush another"}));
-    EXPECT_EQ(ReadBytes(folder / "new.ota"), PictureFileBytes(kPicture, kOta));
 }
 
 TEST(SaveFile, HoldsTheLockOnTheOldFileWhileWriting)

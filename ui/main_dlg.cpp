@@ -16,6 +16,7 @@
 #include "save_picture.h"
 #include "string_table.h"
 #include "text.h"
+#include "tool_strip.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -33,18 +34,11 @@ constexpr int kClientHeightDu = 200;
 constexpr int kToolBarBottomMargin = 15;
 constexpr int kViewToolBarGap = 5;
 
-constexpr int kToolImageSide = 16;
-
-struct ToolEntry {
-    int command;  // 0 for a separator
-    int image;
-};
-
-constexpr std::array<ToolEntry, 8> kToolEntries{{
+constexpr std::array<ToolStripEntry, 8> kToolEntries{{
     {ID_OPEN, 0},
     {ID_SAVE_TO, 1},
     {ID_MAKE_PICTURE, 5},
-    {ID_EDIT_MODE, 6},
+    {ID_EDIT_MODE, 6, wxITEM_CHECK},
     {0, 0},
     {ID_PROPERTIES, 3},
     {0, 0},
@@ -190,25 +184,7 @@ bool CMainDlg::CreateMainWindow()
 
 bool CMainDlg::CreateToolBar()
 {
-    if (!m_wndToolBar.Create(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
-                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER))
-        return false;
-    m_wndToolBar.SetToolBitmapSize(wxSize(kToolImageSide, kToolImageSide));
-    wxImage strip = ToolbarStrip();
-    strip.SetMaskColour(0, 255, 0);
-    for (const ToolEntry& entry : kToolEntries) {
-        if (entry.command == 0) {
-            m_wndToolBar.AddSeparator();
-            continue;
-        }
-        const wxRect cell(entry.image * kToolImageSide, 0, kToolImageSide, kToolImageSide);
-        // The label is not shown (the toolbar shows images only); it is the
-        // button's accessible name.
-        const wxString tooltip = FromCore(LoadStringResource(entry.command));
-        m_wndToolBar.AddTool(entry.command, tooltip, wxBitmap(strip.GetSubImage(cell)), tooltip,
-                             entry.command == ID_EDIT_MODE ? wxITEM_CHECK : wxITEM_NORMAL);
-    }
-    return m_wndToolBar.Realize();
+    return CreateToolStrip(m_wndToolBar, this, IDC_TOOLBAR, ToolbarStrip(), kToolEntries);
 }
 
 // The toolbar is centred near the bottom at its natural size; the view takes

@@ -44,10 +44,21 @@ void NewPictureDialog::CreateControls()
     SetSizerAndFit(top);
 
     m_size->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowChosenSize(); });
-    // The keyboard starts at the first control, not at the default button.
+    // The keyboard starts at the first control, not at the default button;
+    // Enter there takes the size shown, as the default button does, instead of
+    // dropping the list down.
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
         event.Skip();
         CallAfter([this] { m_size->SetFocus(); });
+    });
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const bool enter = event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+        if (enter && event.GetModifiers() == wxMOD_NONE && FindFocus() == m_size && Validate() &&
+            TransferDataFromWindow()) {
+            EndModal(wxID_OK);
+            return;
+        }
+        event.Skip();
     });
 }
 

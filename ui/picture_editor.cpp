@@ -4,6 +4,7 @@
 #include "resource.h"
 #include "string_table.h"
 #include "text.h"
+#include "tool_strip.h"
 
 #include <wx/textdlg.h>
 
@@ -13,21 +14,14 @@
 
 namespace {
 
-constexpr int kToolImageSide = 16;
-
-struct ToolStripEntry {
-    int command;  // 0 for a separator
-    int image;
-};
-
 constexpr std::array<ToolStripEntry, 16> kToolStripEntries{{
-    {ID_TOOL_PENCIL, 0},
-    {ID_TOOL_LINE, 1},
-    {ID_TOOL_RECTANGLE, 2},
-    {ID_TOOL_FILLED_RECTANGLE, 3},
-    {ID_TOOL_FILL, 4},
-    {ID_TOOL_TEXT, 5},
-    {ID_TOOL_SELECT, 6},
+    {ID_TOOL_PENCIL, 0, wxITEM_RADIO},
+    {ID_TOOL_LINE, 1, wxITEM_RADIO},
+    {ID_TOOL_RECTANGLE, 2, wxITEM_RADIO},
+    {ID_TOOL_FILLED_RECTANGLE, 3, wxITEM_RADIO},
+    {ID_TOOL_FILL, 4, wxITEM_RADIO},
+    {ID_TOOL_TEXT, 5, wxITEM_RADIO},
+    {ID_TOOL_SELECT, 6, wxITEM_RADIO},
     {0, 0},
     {ID_INVERT, 7},
     {ID_FLIP_HORIZONTALLY, 8},
@@ -137,26 +131,9 @@ bool CPictureEditor::Create(wxWindow* parent)
     return true;
 }
 
-bool CPictureEditor::CreateToolStrip()
+bool CPictureEditor::MakeToolStrip()
 {
-    if (!m_toolStrip.Create(m_parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER))
-        return false;
-    m_toolStrip.SetToolBitmapSize(wxSize(kToolImageSide, kToolImageSide));
-    wxImage strip = EditToolStrip();
-    strip.SetMaskColour(0, 255, 0);
-    for (const ToolStripEntry& entry : kToolStripEntries) {
-        if (entry.command == 0) {
-            m_toolStrip.AddSeparator();
-            continue;
-        }
-        const wxRect cell(entry.image * kToolImageSide, 0, kToolImageSide, kToolImageSide);
-        const wxString tooltip = FromCore(LoadStringResource(entry.command));
-        const bool isTool = entry.command >= ID_TOOL_PENCIL && entry.command <= ID_TOOL_SELECT;
-        m_toolStrip.AddTool(entry.command, tooltip, wxBitmap(strip.GetSubImage(cell)), tooltip,
-                            isTool ? wxITEM_RADIO : wxITEM_NORMAL);
-    }
-    if (!m_toolStrip.Realize())
+    if (!CreateToolStrip(m_toolStrip, m_parent, wxID_ANY, EditToolStrip(), kToolStripEntries))
         return false;
     m_toolStrip.ToggleTool(CommandOf(m_tool), true);
     // Undo and redo go on to the window, which keeps the history.
@@ -170,7 +147,7 @@ void CPictureEditor::Start()
     m_editing = true;
     m_view.SetGrid(true);
     // The window's first paint does not wait for a strip that it does not show.
-    if (m_toolStrip.GetHandle() != nullptr || CreateToolStrip())
+    if (m_toolStrip.GetHandle() != nullptr || MakeToolStrip())
         m_toolStrip.Show();
     PictureReplaced();
 }

@@ -69,7 +69,7 @@ public:
     void PasteFloating(const CBitmap& piece);
 
 private:
-    bool CreateToolStrip();
+    bool MakeToolStrip();
     // A mouse drag, or a shape begun by Space and ended by the next Space.
     struct Stroke {
         bool black = true;

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,40 +48,40 @@ std::optional<FileError> FlushFolder(const std::string& folder)
     return error;
 }
 
-// Flushes each of `folders` once: the first failure, after trying them all.
-std::optional<FileError> FlushEachFolder(const std::vector<std::string>& folders)
-{
-    std::optional<FileError> first;
-    for (const std::string& folder : folders)
-        if (auto error = FlushFolder(folder); error && !first)
-            first = std::move(error);
-    return first;
-}
-
-// Makes everything written to the one file system that holds `folders` last
-// through a crash, the data of its new files and their names, with one flush
-// of the whole file system through the first folder that can be opened; a
-// failure names that folder. Where the system refuses to flush a whole file
-// system (EINVAL, ENOSYS), each folder is flushed instead.
-std::optional<FileError> FlushFileSystem(const std::vector<std::string>& folders)
+// Flushes the file at `path`, reopened: the data written through another
+// descriptor is the file's own and is flushed with it. A file that has gone
+// meanwhile has nothing left to keep; a failure names its folder.
+std::optional<FileError> FlushFile(const std::string& path)
 {
     SystemCalls& calls = CurrentSystemCalls();
-    for (const std::string& folder : folders) {
-        const int fd = OpenFolder(folder);
-        if (fd < 0 && MayNotRead())
-            continue;
-        if (fd < 0)
-            return LastErrorAt(FileOperation::Writing, folder);
-        const int result = calls.syncfs(fd);
-        const int error = errno;
-        calls.close(fd);
-        if (result == 0)
-            return std::nullopt;
-        if (error != EINVAL && error != ENOSYS)
-            return FileError{FileOperation::Writing, FullPath(folder), error};
-        break;
+    const int fd = calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno == ENOENT || MayNotRead() ? std::nullopt
+                                               : std::optional(LastErrorAt(FileOperation::Writing, FolderOf(path)));
+    std::optional<FileError> error;
+    if (calls.fsync(fd) != 0 && errno != EINVAL)
+        error = LastErrorAt(FileOperation::Writing, FolderOf(path));
+    calls.close(fd);
+    return error;
+}
+
+// Flushes each of `files`, then each of their folders once: the first
+// failure, after trying them all.
+std::optional<FileError> FlushEachFile(const std::vector<std::string>& files)
+{
+    std::optional<FileError> first;
+    const auto keep = [&first](std::optional<FileError> error) {
+        if (error && !first)
+            first = std::move(error);
+    };
+    std::set<std::string> folders;
+    for (const std::string& file : files) {
+        keep(FlushFile(file));
+        folders.insert(FolderOf(file));
     }
-    return FlushEachFolder(folders);
+    for (const std::string& folder : folders)
+        keep(FlushFolder(folder));
+    return first;
 }
 
 }  // namespace
@@ -137,6 +139,8 @@ std::optional<FileError> WriteBesideAndRename(const std::string& target, const s
     // flushed first.
     if (!error && (replaced != nullptr || later == nullptr))
         error = temporary.Flush();
+    if (!error && later != nullptr)
+        later->Watch(temporary, target);
     if (!error)
         error = temporary.Close();
     if (!error)
@@ -152,32 +156,125 @@ std::optional<FileError> WriteBesideAndRename(const std::string& target, const s
     }
     // The new file is in place; a folder that cannot be flushed is still told.
     if (later != nullptr) {
-        later->Add(FolderOf(target));
+        later->Add(target);
         return std::nullopt;
     }
     return FlushFolder(FolderOf(target));
 }
 
+// What became of a new file written with no name: either the road was not
+// for it, and nothing is left of it, or `error` is its outcome.
+struct UnnamedOutcome {
+    bool taken = true;
+    std::optional<FileError> error;
+};
+
+// Writes a new file with no name in the folder of `target` and gives it that
+// name once it is complete, only while no file has the name: nothing with a
+// partial content ever has a name, and nothing is left to remove after a
+// failure or a crash. Not taken where the file system or the system cannot
+// make a file without a name or name it through /proc, nor when in
+// ReplaceExisting mode a file took the name meanwhile, which the rename of
+// the named road replaces.
+UnnamedOutcome WriteUnnamedAndName(const std::string& target, std::span<const std::uint8_t> bytes,
+                                   ReplaceMode mode, PendingFlushes* later)
+{
+    SystemCalls& calls = CurrentSystemCalls();
+    const int fd = calls.open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // EISDIR: a kernel without unnamed files; EOPNOTSUPP: a file system.
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return {false, std::nullopt};
+        return {true, LastErrorAt(FileOperation::Creating, target)};
+    }
+    CFile file = NativeFile::Owning(fd, FullPath(target));
+    std::optional<FileError> error = file.Write(bytes);
+    if (!error && later == nullptr)
+        error = file.Flush();
+    if (error)
+        return {true, error};
+    if (later != nullptr)
+        later->Watch(file, target);
+    // The way to name an open file that needs no privilege.
+    const std::string openFile = "/proc/self/fd/" + std::to_string(fd);
+    if (calls.linkFollowing(openFile.c_str(), target.c_str()) != 0) {
+        if (errno == ENOENT || (errno == EEXIST && mode == ReplaceMode::ReplaceExisting))
+            return {false, std::nullopt};
+        // A file that appeared meanwhile is kept: the new name was not made.
+        return {true, LastErrorAt(errno == EEXIST ? FileOperation::Creating : FileOperation::Renaming, target)};
+    }
+    // Named, the file is complete and stays: a failure from here on is told.
+    error = file.Close();
+    if (error)
+        return {true, error};
+    if (later != nullptr) {
+        later->Add(target);
+        return {true, std::nullopt};
+    }
+    return {true, FlushFolder(FolderOf(target))};
+}
+
+std::optional<FileError> WriteNewFile(const std::string& target, std::span<const std::uint8_t> bytes,
+                                      ReplaceMode mode, PendingFlushes* later)
+{
+    UnnamedOutcome unnamed = WriteUnnamedAndName(target, bytes, mode, later);
+    if (unnamed.taken)
+        return unnamed.error;
+    return WriteBesideAndRename(target, nullptr, bytes, mode, later);
+}
+
 }  // namespace
+
+PendingFlushes::~PendingFlushes()
+{
+    for (const auto& [device, fileSystem] : m_fileSystems)
+        CurrentSystemCalls().close(static_cast<int>(fileSystem.handle));
+}
+
+void PendingFlushes::Watch(const CFile& file, const std::string& path)
+{
+    SystemCalls& calls = CurrentSystemCalls();
+    const int fd = NativeFile::Descriptor(file);
+    struct stat status {};
+    if (calls.fstat(fd, &status) != 0) {
+        if (!m_failure)
+            m_failure = LastErrorAt(FileOperation::Writing, FolderOf(path));
+        return;
+    }
+    if (m_fileSystems.contains(status.st_dev))
+        return;
+    // The descriptor shares the file's own record of the file system's write
+    // failures, taken when the file was opened.
+    const int handle = calls.duplicate(fd);
+    if (handle < 0) {
+        if (!m_failure)
+            m_failure = LastErrorAt(FileOperation::Writing, FolderOf(path));
+        return;
+    }
+    m_fileSystems.emplace(status.st_dev, FileSystem{handle, FolderOf(path)});
+}
 
 std::optional<FileError> PendingFlushes::FlushAll()
 {
-    std::optional<FileError> first;
-    const auto keep = [&first](std::optional<FileError> error) {
-        if (error && !first)
-            first = std::move(error);
-    };
-    std::map<dev_t, std::vector<std::string>> foldersByFileSystem;
-    for (const std::string& folder : m_folders) {
-        struct stat status {};
-        if (CurrentSystemCalls().stat(folder.c_str(), &status) != 0)
-            keep(LastErrorAt(FileOperation::Writing, folder));
-        else
-            foldersByFileSystem[status.st_dev].push_back(folder);
+    SystemCalls& calls = CurrentSystemCalls();
+    std::optional<FileError> first = std::exchange(m_failure, std::nullopt);
+    bool refused = false;
+    for (const auto& [device, fileSystem] : m_fileSystems) {
+        const int fd = static_cast<int>(fileSystem.handle);
+        const int result = calls.syncfs(fd);
+        const int error = errno;
+        calls.close(fd);
+        // EINVAL, ENOSYS: the system refuses to flush a whole file system.
+        if (result != 0 && (error == EINVAL || error == ENOSYS))
+            refused = true;
+        else if (result != 0 && !first)
+            first = FileError{FileOperation::Writing, FullPath(fileSystem.folder), error};
     }
-    for (const auto& [device, folders] : foldersByFileSystem)
-        keep(FlushFileSystem(folders));
-    m_folders.clear();
+    if (refused)
+        if (auto error = FlushEachFile(m_files); error && !first)
+            first = std::move(error);
+    m_fileSystems.clear();
+    m_files.clear();
     return first;
 }
 
@@ -193,7 +290,7 @@ std::optional<FileError> ReplaceFileSafely(const std::string& path, std::span<co
     if (CurrentSystemCalls().stat(target.c_str(), &status) != 0) {
         if (errno != ENOENT)
             return LastErrorAt(FileOperation::Opening, target);
-        return WriteBesideAndRename(target, nullptr, bytes, mode, later);
+        return WriteNewFile(target, bytes, mode, later);
     }
     if (S_ISDIR(status.st_mode))
         return FileError{FileOperation::Opening, FullPath(target), EISDIR};

@@ -32,6 +32,11 @@ struct SystemCalls {
     // RENAME_NOREPLACE); EINVAL where the file system cannot do it.
     std::function<int(const char* from, const char* to)> renameNoReplace;
     std::function<int(const char* from, const char* to)> link;
+    // link that names the file which `from`, a symbolic link, points to
+    // (linkat with AT_SYMLINK_FOLLOW): through /proc/self/fd, an open file.
+    std::function<int(const char* from, const char* to)> linkFollowing;
+    // A second descriptor of the open file, closed on exec (F_DUPFD_CLOEXEC).
+    std::function<int(int fd)> duplicate;
     std::function<int(const char* path)> unlink;
     std::function<char*(char* buffer, std::size_t size)> getcwd;
     std::function<int(int fd, off_t length)> ftruncate;

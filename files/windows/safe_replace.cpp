@@ -76,9 +76,13 @@ std::optional<FileError> WriteBesideAndMove(const std::string& target, CFile* ex
 // Each new file is flushed before its move, and each move writes through to
 // the disk (MOVEFILE_WRITE_THROUGH): Windows has no flush of a folder, and a
 // batch has none left to make.
+PendingFlushes::~PendingFlushes() = default;
+
+void PendingFlushes::Watch(const CFile&, const std::string&) {}
+
 std::optional<FileError> PendingFlushes::FlushAll()
 {
-    m_folders.clear();
+    m_files.clear();
     return std::nullopt;
 }
 

@@ -1,16 +1,22 @@
 #include "system_call_faults.h"
 
+#include <fcntl.h>
+
 #include <functional>
 #include <type_traits>
 
-SystemCallFaults::SystemCallFaults(std::optional<CallFault> fault) : m_fault(fault), m_scope(Calls()) {}
+SystemCallFaults::SystemCallFaults(std::optional<CallFault> fault, SystemCalls system)
+    : m_fault(fault), m_scope(Calls(system))
+{
+}
 
 bool SystemCallFaults::Strikes(const char* call)
 {
     const std::size_t index = m_log.size();
     m_log.emplace_back(call);
     if (!m_fault || index < m_fault->callIndex)
-        m_renamedBeforeFault = m_renamedBeforeFault || m_log.back() == "rename" || m_log.back() == "renameNoReplace";
+        m_renamedBeforeFault = m_renamedBeforeFault || m_log.back() == "rename" || m_log.back() == "renameNoReplace" ||
+                               m_log.back() == "linkFollowing";
     return m_fault && index == m_fault->callIndex;
 }
 
@@ -35,9 +41,9 @@ std::function<Result(Args...)> Failing(const char* name, std::function<Result(Ar
 
 }  // namespace
 
-SystemCalls SystemCallFaults::Calls()
+SystemCalls SystemCallFaults::Calls(const SystemCalls& system)
 {
-    const SystemCalls real = RealSystemCalls();
+    const SystemCalls& real = system;
     SystemCalls calls = real;
     const auto strikes = [this](const char* name) { return Strikes(name); };
     const auto error = [this] { return m_fault->error; };
@@ -52,6 +58,8 @@ SystemCalls SystemCallFaults::Calls()
     calls.mkdir = Failing("mkdir", real.mkdir, strikes, error);
     calls.renameNoReplace = Failing("renameNoReplace", real.renameNoReplace, strikes, error);
     calls.link = Failing("link", real.link, strikes, error);
+    calls.linkFollowing = Failing("linkFollowing", real.linkFollowing, strikes, error);
+    calls.duplicate = Failing("duplicate", real.duplicate, strikes, error);
     calls.fchmod = Failing("fchmod", real.fchmod, strikes, error);
     calls.fchown = Failing("fchown", real.fchown, strikes, error);
     calls.readlink = Failing("readlink", real.readlink, strikes, error);
@@ -74,4 +82,14 @@ SystemCalls SystemCallFaults::Calls()
         return -1;
     };
     return calls;
+}
+
+void RefuseUnnamedFiles(SystemCalls& calls)
+{
+    calls.open = [real = calls.open](const char* path, int flags, mode_t mode) {
+        if ((flags & O_TMPFILE) != O_TMPFILE)
+            return real(path, flags, mode);
+        errno = EOPNOTSUPP;
+        return -1;
+    };
 }

@@ -21,22 +21,29 @@ struct CallFault {
 // still closes, as on Linux.
 class SystemCallFaults {
 public:
-    explicit SystemCallFaults(std::optional<CallFault> fault = std::nullopt);
+    // The calls go on to `system` (the real ones unless given).
+    explicit SystemCallFaults(std::optional<CallFault> fault = std::nullopt, SystemCalls system = RealSystemCalls());
     SystemCallFaults(const SystemCallFaults&) = delete;
     SystemCallFaults& operator=(const SystemCallFaults&) = delete;
 
     const std::vector<std::string>& Log() const { return m_log; }
     // Whether the call to fail was reached, so that it failed.
     bool Reached() const { return m_fault && m_log.size() > m_fault->callIndex; }
-    // Whether the rename that puts a new file in place came before the fault.
+    // Whether the rename or the link that puts a new file in place came
+    // before the fault.
     bool RenamedBeforeFault() const { return m_renamedBeforeFault; }
 
 private:
     bool Strikes(const char* call);
-    SystemCalls Calls();
+    SystemCalls Calls(const SystemCalls& system);
 
     std::optional<CallFault> m_fault;
     std::vector<std::string> m_log;
     bool m_renamedBeforeFault = false;
     ScopedSystemCalls m_scope;  // last: its calls use the members above
 };
+
+// Makes `calls` refuse to open a file with no name (O_TMPFILE), as a file
+// system without them does (EOPNOTSUPP): a new file then takes the road of a
+// file written beside its name and renamed.
+void RefuseUnnamedFiles(SystemCalls& calls);

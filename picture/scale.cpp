@@ -194,7 +194,7 @@ std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize 
     unsigned sumShift = 0;
     while ((divisor >> sumShift) >= 4096)
         ++sumShift;
-    std::vector<std::uint8_t> levelAtStep((divisor >> sumShift) + 1);
+    std::vector<std::uint8_t> levelAtStep(static_cast<std::size_t>(divisor >> sumShift) + 1);
     for (std::size_t step = 0, level = 0; step < levelAtStep.size(); ++step) {
         while (level + 1 < SrgbLevels::kLevels && leastSum[level + 1] <= Wide{step} << sumShift)
             ++level;
@@ -218,7 +218,8 @@ std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize 
     std::vector<std::uint8_t> whites(paddedStride * 8);
     for (std::size_t y = 0; y < static_cast<std::size_t>(picture.Height()); ++y) {
         for (std::size_t i = 0; i < paddedStride; ++i)
-            std::copy_n(kUnpacked[padded[y * paddedStride + i]].begin(), 8, whites.begin() + static_cast<std::ptrdiff_t>(8 * i));
+            std::copy_n(kUnpacked[padded[y * paddedStride + i]].begin(), 8,
+                        whites.begin() + static_cast<std::ptrdiff_t>(8 * i));
         std::fill(row.begin(), row.end(), 0);
         for (std::size_t x = 0; x < width; ++x) {
             const auto column = static_cast<std::size_t>(across.first[x]);
@@ -235,7 +236,7 @@ std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize 
         if (y + 1 < static_cast<std::size_t>(picture.Height()) && down.first[y + 1] == output)
             continue;
         for (std::size_t i = 0; i < columns; ++i) {
-            std::size_t level = levelAtStep[sums[i] >> sumShift];
+            std::size_t level = levelAtStep[static_cast<std::size_t>(sums[i] >> sumShift)];
             while (level + 1 < SrgbLevels::kLevels && sums[i] >= leastSum[level + 1])
                 ++level;
             *nextGrey++ = static_cast<std::uint8_t>(level);

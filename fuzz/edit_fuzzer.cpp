@@ -52,11 +52,6 @@ CBitmap FirstPicture(Input& input)
     return picture;
 }
 
-bool Inside(const CBitmap& picture, int x, int y)
-{
-    return x >= 0 && x < picture.Width() && y >= 0 && y < picture.Height();
-}
-
 // True when every pixel outside `rect` is the same in both pictures.
 bool SameOutside(const CBitmap& before, const CBitmap& after, PixelRect rect)
 {
@@ -90,7 +85,7 @@ std::vector<bool> ConnectedArea(const CBitmap& picture, PixelPoint start)
         const PixelPoint p = queue[i];
         for (const PixelPoint n : {PixelPoint{p.x - 1, p.y}, PixelPoint{p.x + 1, p.y}, PixelPoint{p.x, p.y - 1},
                                    PixelPoint{p.x, p.y + 1}}) {
-            if (!Inside(picture, n.x, n.y) || picture.IsBlack(n.x, n.y) != colour)
+            if (!Contains(Bounds(picture), n) || picture.IsBlack(n.x, n.y) != colour)
                 continue;
             const auto k = static_cast<std::size_t>(n.y * w + n.x);
             if (!reached[k]) {
@@ -104,7 +99,7 @@ std::vector<bool> ConnectedArea(const CBitmap& picture, PixelPoint start)
 
 void CheckFill(const CBitmap& before, const CBitmap& after, PixelPoint start, bool black)
 {
-    if (!Inside(before, start.x, start.y)) {
+    if (!Contains(Bounds(before), start)) {
         ABORT_UNLESS(after == before);
         return;
     }
@@ -120,7 +115,7 @@ void CheckFill(const CBitmap& before, const CBitmap& after, PixelPoint start, bo
 void CheckLine(const CBitmap& before, const CBitmap& after, PixelPoint from, PixelPoint to, bool black)
 {
     for (const PixelPoint end : {from, to})
-        if (Inside(after, end.x, end.y))
+        if (Contains(Bounds(after), end))
             ABORT_UNLESS(after.IsBlack(end.x, end.y) == black);
     ABORT_UNLESS(SameOutside(before, after, RectangleBetween(from, to)));
     CBitmap backwards = before;
@@ -166,7 +161,7 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
         const PixelPoint p = input.Point();
         DrawPixel(picture, p, black);
         ABORT_UNLESS(SameOutside(before, picture, {p.x, p.y, 1, 1}));
-        ABORT_UNLESS(!Inside(picture, p.x, p.y) || picture.IsBlack(p.x, p.y) == black);
+        ABORT_UNLESS(!Contains(Bounds(picture), p) || picture.IsBlack(p.x, p.y) == black);
         break;
     }
     case 1: {
@@ -187,7 +182,7 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
             for (int x = rect.left; x < rect.left + rect.width; ++x) {
                 const bool edge = x == rect.left || y == rect.top || x == rect.left + rect.width - 1 ||
                                   y == rect.top + rect.height - 1;
-                if (Inside(picture, x, y))
+                if (Contains(Bounds(picture), {x, y}))
                     ABORT_UNLESS(picture.IsBlack(x, y) == (filled || edge ? black : before.IsBlack(x, y)));
             }
         break;
@@ -281,7 +276,7 @@ void ApplyAndCheck(CBitmap& picture, Input& input)
         ABORT_UNLESS(SameOutside(before, picture, {elsewhere.x, elsewhere.y, piece.Width(), piece.Height()}));
         for (int y = 0; y < piece.Height(); ++y)
             for (int x = 0; x < piece.Width(); ++x)
-                if (Inside(picture, elsewhere.x + x, elsewhere.y + y))
+                if (Contains(Bounds(picture), {elsewhere.x + x, elsewhere.y + y}))
                     ABORT_UNLESS(picture.IsBlack(elsewhere.x + x, elsewhere.y + y) == piece.IsBlack(x, y));
         break;
     }

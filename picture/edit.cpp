@@ -9,11 +9,6 @@
 
 namespace {
 
-bool Inside(const CBitmap& picture, int x, int y)
-{
-    return x >= 0 && x < picture.Width() && y >= 0 && y < picture.Height();
-}
-
 // `rect` cut to the picture's bounds; its sides are 0 or less when nothing is left.
 PixelRect Clipped(const CBitmap& picture, PixelRect rect)
 {
@@ -65,7 +60,7 @@ PixelRect RectangleBetween(PixelPoint corner, PixelPoint oppositeCorner)
 
 void DrawPixel(CBitmap& picture, PixelPoint point, bool black)
 {
-    if (Inside(picture, point.x, point.y))
+    if (Contains(Bounds(picture), point))
         picture.SetPixel(point.x, point.y, black);
 }
 
@@ -120,7 +115,7 @@ void DrawRectangle(CBitmap& picture, PixelRect rect, bool black)
 // paint in the rows above and below it; the stack holds one point per run.
 void FloodFill(CBitmap& picture, PixelPoint start, bool black)
 {
-    if (!Inside(picture, start.x, start.y) || picture.IsBlack(start.x, start.y) == black)
+    if (!Contains(Bounds(picture), start) || picture.IsBlack(start.x, start.y) == black)
         return;
     const bool area = !black;
     std::vector<PixelPoint> pending{start};
@@ -224,13 +219,21 @@ bool ResizeCanvas(CBitmap& picture, PictureSize size, Anchor anchor)
     return true;
 }
 
-CBitmap CopyRectangle(const CBitmap& picture, PixelRect rect)
+std::optional<PixelRect> PartInside(const CBitmap& picture, PixelRect rect)
 {
     const PixelRect inside = Clipped(picture, rect);
     if (inside.width <= 0 || inside.height <= 0)
+        return std::nullopt;
+    return inside;
+}
+
+CBitmap CopyRectangle(const CBitmap& picture, PixelRect rect)
+{
+    const std::optional<PixelRect> inside = PartInside(picture, rect);
+    if (!inside)
         return {};
-    return Remade(inside.width, inside.height,
-                  [&](int x, int y) { return picture.IsBlack(inside.left + x, inside.top + y); });
+    return Remade(inside->width, inside->height,
+                  [&](int x, int y) { return picture.IsBlack(inside->left + x, inside->top + y); });
 }
 
 void Paste(CBitmap& picture, const CBitmap& piece, PixelPoint topLeft)

@@ -31,6 +31,21 @@ struct PixelRect {
 // The rectangle with the two pixels as opposite corners, both included.
 PixelRect RectangleBetween(PixelPoint corner, PixelPoint oppositeCorner);
 
+inline bool Contains(PixelRect rect, PixelPoint point)
+{
+    return point.x >= rect.left && point.x < rect.left + rect.width && point.y >= rect.top &&
+           point.y < rect.top + rect.height;
+}
+
+// Every pixel of the picture; no pixels when it holds none.
+inline PixelRect Bounds(const CBitmap& picture)
+{
+    return {0, 0, picture.Width(), picture.Height()};
+}
+
+// The part of `rect` inside the picture; none when `rect` holds no pixel of it.
+std::optional<PixelRect> PartInside(const CBitmap& picture, PixelRect rect);
+
 // The sizes of phone pictures that New offers: operator logos (72 × 14 and
 // 72 × 28) and picture messages (84 × 48 and 96 × 65). A new picture is
 // CBitmap::CreateBitmap, which makes it white.

@@ -45,11 +45,6 @@ wxImage ScreenPixels(const CBitmap& picture, int zoom, bool grid, PixelRect rect
     return image;
 }
 
-PixelRect WholePicture(const CBitmap& picture)
-{
-    return {0, 0, picture.Width(), picture.Height()};
-}
-
 // Division that rounds towards minus infinity, for points left of or above
 // the picture.
 int FloorDivide(int value, int divisor)
@@ -109,7 +104,7 @@ void CBitmapView::RebuildScreenBitmap()
 {
     m_shownPicture = HasPicture() ? *m_pBitmap : CBitmap();
     m_screenBitmap =
-        HasPicture() ? wxBitmap(ScreenPixels(*m_pBitmap, m_zoom, DrawsGrid(), WholePicture(*m_pBitmap))) : wxBitmap();
+        HasPicture() ? wxBitmap(ScreenPixels(*m_pBitmap, m_zoom, DrawsGrid(), Bounds(*m_pBitmap))) : wxBitmap();
 }
 
 void CBitmapView::ShowChangedPixels()

@@ -84,24 +84,6 @@ std::optional<int> OperationOfKey(int key)
     }
 }
 
-bool Contains(PixelRect rect, PixelPoint point)
-{
-    return point.x >= rect.left && point.x < rect.left + rect.width && point.y >= rect.top &&
-           point.y < rect.top + rect.height;
-}
-
-// The part of `rect` inside the picture; none when nothing is left.
-std::optional<PixelRect> InsidePicture(const CBitmap& picture, PixelRect rect)
-{
-    const int left = std::max(rect.left, 0);
-    const int top = std::max(rect.top, 0);
-    const int right = std::min(rect.left + rect.width, picture.Width());
-    const int bottom = std::min(rect.top + rect.height, picture.Height());
-    if (right <= left || bottom <= top)
-        return std::nullopt;
-    return PixelRect{left, top, right - left, bottom - top};
-}
-
 // The font holds ASCII only; any other character shows as the font's '?'.
 std::string FontText(const wxString& typed)
 {
@@ -189,11 +171,6 @@ void CPictureEditor::PictureReplaced()
     Show();
 }
 
-bool CPictureEditor::Inside(PixelPoint point) const
-{
-    return point.x >= 0 && point.y >= 0 && point.x < m_picture.Width() && point.y < m_picture.Height();
-}
-
 void CPictureEditor::OnButtonDown(wxMouseEvent& event)
 {
     if (!m_editing || !m_picture.HasPicture() || (m_stroke && !m_stroke->byKeys)) {
@@ -203,17 +180,17 @@ void CPictureEditor::OnButtonDown(wxMouseEvent& event)
     CancelKeyStroke();
     const bool black = event.GetButton() == wxMOUSE_BTN_LEFT;
     const PixelPoint point = m_view.PixelAt(event.GetPosition());
-    if (Inside(point))
+    if (Contains(Bounds(m_picture), point))
         m_cursor = point;
     switch (m_tool) {
     case EditTool::Fill:
-        if (Inside(point)) {
+        if (Contains(Bounds(m_picture), point)) {
             FloodFill(m_picture, point, black);
             Finish();
         }
         return;
     case EditTool::Text:
-        if (Inside(point))
+        if (Contains(Bounds(m_picture), point))
             WriteText(point, black);
         return;
     case EditTool::Select:
@@ -293,7 +270,7 @@ void CPictureEditor::StrokeTo(PixelPoint point)
         else if (point == stroke.anchor && !stroke.byKeys)
             m_selection.reset();
         else
-            m_selection = InsidePicture(m_picture, RectangleBetween(stroke.anchor, point));
+            m_selection = PartInside(m_picture, RectangleBetween(stroke.anchor, point));
         break;
     case EditTool::Fill:
     case EditTool::Text:
@@ -362,7 +339,7 @@ void CPictureEditor::WriteText(PixelPoint topLeft, bool black)
 void CPictureEditor::MoveCursor(int dx, int dy)
 {
     const PixelPoint moved{m_cursor.x + dx, m_cursor.y + dy};
-    if (!Inside(moved))
+    if (!Contains(Bounds(m_picture), moved))
         return;
     m_cursor = moved;
     if (m_stroke && m_stroke->byKeys)
@@ -415,7 +392,7 @@ void CPictureEditor::Settle()
 {
     m_floating.reset();
     if (m_selection)
-        m_selection = InsidePicture(m_picture, *m_selection);
+        m_selection = PartInside(m_picture, *m_selection);
 }
 
 void CPictureEditor::DropSelection()

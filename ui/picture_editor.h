@@ -91,8 +91,6 @@ private:
     void OnButtonUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
-
-    bool Inside(PixelPoint point) const;
     void BeginStroke(PixelPoint point, bool black, bool byKeys);
     void StrokeTo(PixelPoint point);
     void EndStroke();

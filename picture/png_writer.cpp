@@ -2,6 +2,7 @@
 
 #include "luma.h"
 #include "padded_rows.h"
+#include "png_chunks.h"
 #include "scanline_deflate.h"
 
 #include <png.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <csetjmp>
 #include <new>
-#include <string_view>
 
 namespace {
 
@@ -96,44 +96,21 @@ bool WriteRows(png_structp png, png_infop info, const GreyRaster& raster)
     return true;
 }
 
-void AppendBigEndian(std::vector<std::uint8_t>& file, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-// Starts a chunk: a length that EndChunk fills in, and the type.
-std::size_t BeginChunk(std::vector<std::uint8_t>& file, std::string_view type)
-{
-    const std::size_t start = file.size();
-    AppendBigEndian(file, 0);
-    file.insert(file.end(), type.begin(), type.end());
-    return start;
-}
-
-void EndChunk(std::vector<std::uint8_t>& file, std::size_t start)
-{
-    const std::size_t typeAndData = file.size() - start - 4;
-    const auto length = static_cast<std::uint32_t>(typeAndData - 4);
-    for (std::size_t i = 0; i < 4; ++i)
-        file[start + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
-    AppendBigEndian(file, static_cast<std::uint32_t>(crc32(0, file.data() + start + 4, static_cast<uInt>(typeAndData))));
-}
-
 static_assert(kMaxSourceSide <= ScanlineDeflate::kMaxRowBytes, "a row of grey levels can be repeated");
 
 // The file written here, without the library: its image data is made the
 // quick way, each row compared with the one above (ScanlineDeflate).
 std::vector<std::uint8_t> EncodeFast(const GreyRaster& raster)
 {
-    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const std::size_t header = BeginChunk(file, "IHDR");
-    AppendBigEndian(file, static_cast<std::uint32_t>(raster.width));
-    AppendBigEndian(file, static_cast<std::uint32_t>(raster.height));
+    std::vector<std::uint8_t> file;
+    AppendPngSignature(file);
+    const std::size_t header = BeginPngChunk(file, "IHDR");
+    AppendBigEndian32(file, static_cast<std::uint32_t>(raster.width));
+    AppendBigEndian32(file, static_cast<std::uint32_t>(raster.height));
     // Grey, deflate, PNG's filters, no interlacing.
     file.insert(file.end(), {static_cast<std::uint8_t>(raster.bitDepth), 0, 0, 0, 0});
-    EndChunk(file, header);
-    const std::size_t data = BeginChunk(file, "IDAT");
+    EndPngChunk(file, header);
+    const std::size_t data = BeginPngChunk(file, "IDAT");
     ScanlineDeflate deflate(RowBytes(raster), file);
     for (int y = 0; y < RowsGiven(raster); ++y) {
         const std::span<const std::uint8_t> row = RowGiven(raster, y);
@@ -145,8 +122,8 @@ std::vector<std::uint8_t> EncodeFast(const GreyRaster& raster)
             deflate.RepeatRow(row);
     }
     deflate.Finish();
-    EndChunk(file, data);
-    EndChunk(file, BeginChunk(file, "IEND"));
+    EndPngChunk(file, data);
+    EndPngChunk(file, BeginPngChunk(file, "IEND"));
     return file;
 }
 

@@ -1,5 +1,9 @@
 #include "xpm_png.h"
 
+#include "png_chunks.h"
+
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -19,75 +23,31 @@ std::optional<std::array<std::uint8_t, 4>> ParseColour(std::string_view colour)
                                        static_cast<std::uint8_t>(blue), 255};
 }
 
-void PutBigEndian32(std::string& out, std::uint32_t value)
+// The image's rows as a zlib stream of stored deflate blocks, each row
+// behind its filter type (None).
+void AppendStoredRows(std::vector<std::uint8_t>& file, const RgbaImage& image)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t crc = n;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        table[n] = crc;
+    std::vector<std::uint8_t> raw;
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back(0);
+        const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride);
+        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(stride));
     }
-    return table;
-}();
-
-std::uint32_t Crc32(std::string_view bytes)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (char c : bytes)
-        crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(c)) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
-}
-
-std::uint32_t Adler32(std::string_view bytes)
-{
-    // The sums are reduced once every 5552 bytes, the most after which b
-    // still fits in 32 bits.
-    constexpr std::size_t kMostUnreduced = 5552;
-    std::uint32_t a = 1, b = 0;
-    while (!bytes.empty()) {
-        const std::size_t length = std::min(bytes.size(), kMostUnreduced);
-        for (char c : bytes.substr(0, length)) {
-            a += static_cast<std::uint8_t>(c);
-            b += a;
-        }
-        a %= 65521u;
-        b %= 65521u;
-        bytes.remove_prefix(length);
-    }
-    return (b << 16) | a;
-}
-
-void PutChunk(std::string& png, std::string_view type, std::string_view data)
-{
-    PutBigEndian32(png, static_cast<std::uint32_t>(data.size()));
-    std::string typed = std::string(type) + std::string(data);
-    png += typed;
-    PutBigEndian32(png, Crc32(typed));
-}
-
-// A zlib stream of stored deflate blocks.
-std::string StoredZlib(std::string_view raw)
-{
-    std::string out = "\x78\x01";
+    file.insert(file.end(), {0x78, 0x01});
     constexpr std::size_t kMaxBlock = 65535;
+    std::size_t at = 0;
     do {
-        std::size_t length = std::min(raw.size(), kMaxBlock);
-        bool last = length == raw.size();
-        out += static_cast<char>(last ? 1 : 0);
-        out += static_cast<char>(length & 0xFF);
-        out += static_cast<char>(length >> 8);
-        out += static_cast<char>(~length & 0xFF);
-        out += static_cast<char>((~length >> 8) & 0xFF);
-        out += raw.substr(0, length);
-        raw.remove_prefix(length);
-    } while (!raw.empty());
-    return out;
+        const std::size_t length = std::min(raw.size() - at, kMaxBlock);
+        const bool last = at + length == raw.size();
+        file.insert(file.end(), {static_cast<std::uint8_t>(last ? 1 : 0), static_cast<std::uint8_t>(length & 0xFF),
+                                 static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(~length & 0xFF),
+                                 static_cast<std::uint8_t>((~length >> 8) & 0xFF)});
+        file.insert(file.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                    raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    } while (at < raw.size());
+    AppendBigEndian32(file, static_cast<std::uint32_t>(adler32(1, raw.data(), static_cast<uInt>(raw.size()))));
 }
 
 }  // namespace
@@ -126,23 +86,16 @@ std::optional<RgbaImage> DecodeXpm(const char* const* xpm)
 
 std::string EncodePng(const RgbaImage& image)
 {
-    std::string header;
-    PutBigEndian32(header, static_cast<std::uint32_t>(image.width));
-    PutBigEndian32(header, static_cast<std::uint32_t>(image.height));
-    header += std::string_view("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
-
-    std::string raw;
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y) {
-        raw += '\0';  // filter type None
-        raw.append(reinterpret_cast<const char*>(image.pixels.data()) + static_cast<std::size_t>(y) * stride, stride);
-    }
-    std::string zlib = StoredZlib(raw);
-    PutBigEndian32(zlib, Adler32(raw));
-
-    std::string png = "\x89PNG\r\n\x1a\n";
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", zlib);
-    PutChunk(png, "IEND", {});
-    return png;
+    std::vector<std::uint8_t> file;
+    AppendPngSignature(file);
+    const std::size_t header = BeginPngChunk(file, "IHDR");
+    AppendBigEndian32(file, static_cast<std::uint32_t>(image.width));
+    AppendBigEndian32(file, static_cast<std::uint32_t>(image.height));
+    file.insert(file.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    EndPngChunk(file, header);
+    const std::size_t data = BeginPngChunk(file, "IDAT");
+    AppendStoredRows(file, image);
+    EndPngChunk(file, data);
+    EndPngChunk(file, BeginPngChunk(file, "IEND"));
+    return std::string(file.begin(), file.end());
 }

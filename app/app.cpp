@@ -93,6 +93,11 @@ int CApp::OnRun()
     return 0;
 }
 
+wxLayoutDirection CApp::GetLayoutDirection() const
+{
+    return wxLayout_LeftToRight;
+}
+
 void OpenCommandLineFile(CMainDlg& dlg, const std::vector<std::string>& arguments)
 {
     wxTheApp->SetTopWindow(&dlg);

@@ -16,6 +16,12 @@ public:
     bool OnInit() override;
     // The main window has already run and closed in OnInit: no loop follows.
     int OnRun() override;
+    // The program's words are English, left to right, whatever the locale
+    // (it takes none of the system's locale into the toolkit's). The
+    // toolkit's own answer is the same, but it builds its table of every
+    // language to find it when the first window is made: a millisecond or two
+    // before the first paint.
+    wxLayoutDirection GetLayoutDirection() const override;
 };
 
 // Keeps the command line's arguments after the program name as the core's

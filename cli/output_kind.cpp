@@ -21,12 +21,6 @@ PictureFormat ChosenOutputKind(std::optional<PictureFormat> to, const std::optio
 
 std::string OutputKindNames()
 {
-    const std::vector<PictureFormat> kinds = WrittenKinds();
-    std::string names;
-    for (const PictureFormat kind : kinds) {
-        if (!names.empty())
-            names += kind == kinds.back() ? " and " : ", ";
-        names += "'" + std::string(ExtensionOf(kind)) + "'";
-    }
-    return names;
+    return WrittenKindsListed([](PictureFormat kind) { return "'" + std::string(ExtensionOf(kind)) + "'"; },
+                              " and ");
 }

@@ -160,6 +160,18 @@ std::vector<PictureFormat> WrittenKinds()
     return kinds;
 }
 
+std::string WrittenKindsListed(std::string (*word)(PictureFormat), std::string_view lastJoiner)
+{
+    const std::vector<PictureFormat> kinds = WrittenKinds();
+    std::string listed;
+    for (const PictureFormat kind : kinds) {
+        if (!listed.empty())
+            listed += kind == kinds.back() ? lastJoiner : ", ";
+        listed += word(kind);
+    }
+    return listed;
+}
+
 std::optional<PictureFormat> WrittenKindOfName(std::string_view path)
 {
     const std::string extension = LowercaseExtension(path);

@@ -64,6 +64,10 @@ bool IsWritten(PictureFormat format);
 // The kinds written, in the order of PictureKinds().
 std::vector<PictureFormat> WrittenKinds();
 
+// The kinds written, each as `word` gives it, listed as a sentence lists them:
+// with `lastJoiner` " or ", "OTA, BMP, PNG or PBM".
+std::string WrittenKindsListed(std::string (*word)(PictureFormat), std::string_view lastJoiner);
+
 // The kind written whose own extension ends the file name `path`, in any case
 // (".PNG" names PNG); none for any other name.
 std::optional<PictureFormat> WrittenKindOfName(std::string_view path);

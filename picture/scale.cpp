@@ -155,6 +155,30 @@ AxisShares SharesOf(int from, int to)
     return shares;
 }
 
+// The size of `source`'s proportions with the box's width (or, when
+// `atBoxWidth` is false, its height), the other side rounded to the nearest
+// pixel and then held within [least, most].
+PictureSize ProportionalSize(PictureSize source, PictureSize box, bool atBoxWidth, std::int64_t least,
+                             std::int64_t most)
+{
+    const auto w = static_cast<std::int64_t>(source.width);
+    const auto h = static_cast<std::int64_t>(source.height);
+    if (atBoxWidth) {
+        const std::int64_t height = (2 * h * box.width + w) / (2 * w);
+        return {box.width, static_cast<int>(std::clamp(height, least, most))};
+    }
+    const std::int64_t width = (2 * w * box.height + h) / (2 * h);
+    return {static_cast<int>(std::clamp(width, least, most)), box.height};
+}
+
+// Whether the box is narrower than the source for its height: a fitted
+// picture then takes the box's width, a covering one its height.
+bool BoxIsNarrower(PictureSize source, PictureSize box)
+{
+    return static_cast<std::int64_t>(box.width) * source.height <=
+           static_cast<std::int64_t>(box.height) * source.width;
+}
+
 }  // namespace
 
 int SrgbLevelOf(Luma light)
@@ -249,30 +273,14 @@ std::vector<std::uint8_t> ReducedGreyLevels(const CBitmap& picture, PictureSize 
 
 PictureSize FittedSize(PictureSize source, PictureSize box)
 {
-    const auto w = static_cast<std::int64_t>(source.width);
-    const auto h = static_cast<std::int64_t>(source.height);
-    const auto boxW = static_cast<std::int64_t>(box.width);
-    const auto boxH = static_cast<std::int64_t>(box.height);
-    if (boxW * h <= boxH * w) {
-        const std::int64_t height = (2 * h * boxW + w) / (2 * w);
-        return {box.width, static_cast<int>(std::clamp<std::int64_t>(height, 1, boxH))};
-    }
-    const std::int64_t width = (2 * w * boxH + h) / (2 * h);
-    return {static_cast<int>(std::clamp<std::int64_t>(width, 1, boxW)), box.height};
+    const bool atBoxWidth = BoxIsNarrower(source, box);
+    return ProportionalSize(source, box, atBoxWidth, 1, atBoxWidth ? box.height : box.width);
 }
 
 PictureSize CoveringSize(PictureSize source, PictureSize box)
 {
-    const auto w = static_cast<std::int64_t>(source.width);
-    const auto h = static_cast<std::int64_t>(source.height);
-    const auto boxW = static_cast<std::int64_t>(box.width);
-    const auto boxH = static_cast<std::int64_t>(box.height);
-    if (boxW * h <= boxH * w) {
-        const std::int64_t width = (2 * w * boxH + h) / (2 * h);
-        return {static_cast<int>(std::clamp<std::int64_t>(width, boxW, kMaxSourceSide)), box.height};
-    }
-    const std::int64_t height = (2 * h * boxW + w) / (2 * w);
-    return {box.width, static_cast<int>(std::clamp<std::int64_t>(height, boxH, kMaxSourceSide))};
+    const bool atBoxWidth = !BoxIsNarrower(source, box);
+    return ProportionalSize(source, box, atBoxWidth, atBoxWidth ? box.height : box.width, kMaxSourceSide);
 }
 
 ScaleStage::ScaleStage(LumaSink& next, PictureSize size, Averaging averaging)

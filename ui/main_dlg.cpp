@@ -107,25 +107,14 @@ PictureFormat SaveFormat(bool asOta)
     return asOta ? PictureFormat::Ota : ConvertedFormat(PictureFormat::Ota);
 }
 
-// The kinds written, as a sentence lists them: "OTA, BMP, PNG or PBM".
-std::string WrittenKindList()
-{
-    const std::vector<PictureFormat> kinds = WrittenKinds();
-    std::string names;
-    for (const PictureFormat kind : kinds) {
-        if (!names.empty())
-            names += kind == kinds.back() ? " or " : ", ";
-        names += NameOf(kind);
-    }
-    return names;
-}
-
 // The box names the kind by the extension typed: ".pnm" is any netpbm kind.
 void RefuseKindNotWritten(wxWindow* owner, const wxString& path)
 {
     wxString text = FromCore(kKindNotWritten);
     text.Replace("%s", wxFileName(path).GetExt().Upper(), false);
-    text.Replace("%s", FromCore(WrittenKindList()), false);
+    const std::string kinds =
+        WrittenKindsListed([](PictureFormat kind) { return std::string(NameOf(kind)); }, " or ");
+    text.Replace("%s", FromCore(kinds), false);
     AfxMessageBox(owner, text);
 }
 

@@ -144,7 +144,8 @@ TEST_F(MainWindowTest, WindowHasItsFirstSizeToolbarAndLayoutAndCannotShrinkBelow
               wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER);
     EXPECT_EQ(m_dlg->GetMinSize(), m_dlg->GetSize());
     EXPECT_EQ(m_dlg->GetMaxSize(), wxDefaultSize);
-    EXPECT_TRUE(m_dlg->GetIcons().GetIconCount() > 0);
+    // The icons come just after the first paint.
+    EXPECT_TRUE(WaitFor([this] { return m_dlg->GetIcons().GetIconCount() == 3; }));
 
     wxToolBar& bar = m_dlg->ToolBar();
     EXPECT_EQ(bar.GetId(), IDC_TOOLBAR);

@@ -11,6 +11,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -219,6 +220,8 @@ void CBitmapView::OnPaint(wxPaintEvent&)
     }
     if (m_paintObserver)
         m_paintObserver();
+    if (m_afterFirstPaint)
+        CallAfter(std::exchange(m_afterFirstPaint, nullptr));
 }
 
 int CBitmapView::WheelSteps(const wxMouseEvent& event, int& rotation)

@@ -128,7 +128,7 @@ bool ConfirmReplace(wxWindow* owner, const wxString& path)
 }  // namespace
 
 CMainDlg::CMainDlg(std::unique_ptr<FileChooser> chooser)
-    : m_hIcon(ApplicationIcons()), m_hAccel(Accelerators()), m_fileChooser(std::move(chooser))
+    : m_hAccel(Accelerators()), m_fileChooser(std::move(chooser))
 {
 }
 
@@ -154,7 +154,11 @@ bool CMainDlg::CreateMainWindow()
         return false;
     LayOutChildren();
 
-    SetIcons(m_hIcon);
+    // The window's icons reach the desktop just after its first paint, as a
+    // change of the window's icon property that window managers follow:
+    // handing them to GTK before the window is shown cost most of a
+    // millisecond of its start (it also draws the largest into an X pixmap).
+    m_wndView.CallAfterFirstPaint([this] { SetIcons(ApplicationIcons()); });
     SetAcceleratorTable(m_hAccel);
     DragAcceptFiles(true);
     Bind(wxEVT_TOOL, &CMainDlg::OnToolbarCommand, this, kFirstCommandId, kLastCommandId);

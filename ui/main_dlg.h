@@ -11,7 +11,6 @@
 
 #include <wx/accel.h>
 #include <wx/dialog.h>
-#include <wx/iconbndl.h>
 #include <wx/toolbar.h>
 
 #include <functional>
@@ -129,7 +128,6 @@ private:
     // has no form the core can take.
     void OpenChosenFile(const wxString& path);
 
-    wxIconBundle m_hIcon;
     wxToolBar m_wndToolBar;
     CBitmapView m_wndView;
     CBitmap m_bitmap;

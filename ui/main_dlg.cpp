@@ -128,7 +128,7 @@ bool ConfirmReplace(wxWindow* owner, const wxString& path)
 }  // namespace
 
 CMainDlg::CMainDlg(std::unique_ptr<FileChooser> chooser)
-    : m_hAccel(Accelerators()), m_fileChooser(std::move(chooser))
+    : m_hIcon(ApplicationIcons()), m_hAccel(Accelerators()), m_fileChooser(std::move(chooser))
 {
 }
 
@@ -158,7 +158,7 @@ bool CMainDlg::CreateMainWindow()
     // change of the window's icon property that window managers follow:
     // handing them to GTK before the window is shown cost most of a
     // millisecond of its start (it also draws the largest into an X pixmap).
-    m_wndView.CallAfterFirstPaint([this] { SetIcons(ApplicationIcons()); });
+    m_wndView.CallAfterFirstPaint([this] { SetIcons(m_hIcon); });
     SetAcceleratorTable(m_hAccel);
     DragAcceptFiles(true);
     Bind(wxEVT_TOOL, &CMainDlg::OnToolbarCommand, this, kFirstCommandId, kLastCommandId);

@@ -11,6 +11,7 @@
 
 #include <wx/accel.h>
 #include <wx/dialog.h>
+#include <wx/iconbndl.h>
 #include <wx/toolbar.h>
 
 #include <functional>
@@ -128,6 +129,7 @@ private:
     // has no form the core can take.
     void OpenChosenFile(const wxString& path);
 
+    wxIconBundle m_hIcon;
     wxToolBar m_wndToolBar;
     CBitmapView m_wndView;
     CBitmap m_bitmap;

@@ -32,20 +32,26 @@ bool MayNotRead()
     return errno == EACCES || errno == EPERM;
 }
 
-// Makes a rename or a new name in `folder` last through a crash, where the
-// folder can be opened and its file system can flush it.
-std::optional<FileError> FlushFolder(const std::string& folder)
+// Flushes the open file or folder `fd` and closes it; a failure names
+// `folder`. EINVAL: this file system cannot flush it, and needs not.
+std::optional<FileError> FlushAndClose(int fd, const std::string& folder)
 {
     SystemCalls& calls = CurrentSystemCalls();
-    const int fd = OpenFolder(folder);
-    if (fd < 0)
-        return MayNotRead() ? std::nullopt : std::optional(LastErrorAt(FileOperation::Writing, folder));
     std::optional<FileError> error;
-    // EINVAL: this file system cannot flush a folder, and needs not.
     if (calls.fsync(fd) != 0 && errno != EINVAL)
         error = LastErrorAt(FileOperation::Writing, folder);
     calls.close(fd);
     return error;
+}
+
+// Makes a rename or a new name in `folder` last through a crash, where the
+// folder can be opened and its file system can flush it.
+std::optional<FileError> FlushFolder(const std::string& folder)
+{
+    const int fd = OpenFolder(folder);
+    if (fd < 0)
+        return MayNotRead() ? std::nullopt : std::optional(LastErrorAt(FileOperation::Writing, folder));
+    return FlushAndClose(fd, folder);
 }
 
 // Flushes the file at `path`, reopened: the data written through another
@@ -53,16 +59,11 @@ std::optional<FileError> FlushFolder(const std::string& folder)
 // meanwhile has nothing left to keep; a failure names its folder.
 std::optional<FileError> FlushFile(const std::string& path)
 {
-    SystemCalls& calls = CurrentSystemCalls();
-    const int fd = calls.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    const int fd = CurrentSystemCalls().open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0)
         return errno == ENOENT || MayNotRead() ? std::nullopt
                                                : std::optional(LastErrorAt(FileOperation::Writing, FolderOf(path)));
-    std::optional<FileError> error;
-    if (calls.fsync(fd) != 0 && errno != EINVAL)
-        error = LastErrorAt(FileOperation::Writing, FolderOf(path));
-    calls.close(fd);
-    return error;
+    return FlushAndClose(fd, FolderOf(path));
 }
 
 // Flushes each of `files`, then each of their folders once: the first

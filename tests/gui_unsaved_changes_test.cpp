@@ -71,6 +71,16 @@ protected:
         ASSERT_EQ(m_dlg->Picture(), m_changed);
     }
 
+    // A changed picture, and the file chooser ready to name the saved file
+    // when the question is answered Save.
+    void OpenAndEditToAnswer(int answer)
+    {
+        OpenAndEdit();
+        m_chooser->answers.clear();
+        if (answer == wxID_YES)
+            m_chooser->answers = {wxString::FromUTF8(m_saved)};
+    }
+
     void ExpectQuestion(const AnsweringHook& hook, const std::string& where)
     {
         ASSERT_EQ(hook.boxes.size(), 1u);
@@ -162,10 +172,7 @@ TEST_F(UnsavedChangesTest, EveryRoadToAnotherPictureAsksFirst)
     for (const auto& road : roads)
         for (const int answer : {wxID_CANCEL, wxID_NO, wxID_YES}) {
             SCOPED_TRACE(std::string(road.name) + ", " + NameOf(answer));
-            OpenAndEdit();
-            m_chooser->answers.clear();
-            if (answer == wxID_YES)
-                m_chooser->answers = {wxString::FromUTF8(m_saved)};
+            OpenAndEditToAnswer(answer);
             const std::size_t questionsBefore = m_chooser->questions.size();
             AnsweringHook hook(answer);
             road.take();
@@ -205,10 +212,7 @@ TEST_F(UnsavedChangesTest, EveryRoadThatEndsTheProgramAsksFirst)
     for (const auto& road : roads)
         for (const int answer : {wxID_CANCEL, wxID_NO, wxID_YES}) {
             SCOPED_TRACE(std::string(road.name) + ", " + NameOf(answer));
-            OpenAndEdit();
-            m_chooser->answers.clear();
-            if (answer == wxID_YES)
-                m_chooser->answers = {wxString::FromUTF8(m_saved)};
+            OpenAndEditToAnswer(answer);
             AnsweringHook hook(answer);
             const int result = RunUntil(*m_dlg, [&] {
                 PointAtWindow(keyboard);
